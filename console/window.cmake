@@ -1,0 +1,1 @@
+# the main window and the program

@@ -1,0 +1,1 @@
+#include "i2c_bus.h"

@@ -1,0 +1,61 @@
+// The relay card: an 8-bit I2C output expander whose address byte is
+// 0111 A2 A1 A0 R/W, strapped to answer to 0x70. It acknowledges its write
+// address and each data byte, latching the byte onto its outputs at that
+// acknowledge. Relays 1 to 3 sit on outputs 0 to 2 and are on when the bit is 1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "i2c_bus.h"
+
+namespace sim {
+
+struct CardFrame {
+    std::vector<std::uint8_t> data;  // the data bytes it latched, in order
+    std::uint8_t outputs = 0xFF;     // the outputs after the frame
+};
+
+class RelayCard : public BusListener {
+public:
+    static constexpr std::uint8_t kAddressByte = 0x70;
+    static constexpr int kRelays = 3;
+
+    explicit RelayCard(I2cBus& bus, std::uint8_t addressByte = kAddressByte);
+    ~RelayCard() override;
+    RelayCard(const RelayCard&) = delete;
+    RelayCard& operator=(const RelayCard&) = delete;
+
+    std::uint8_t Outputs() const { return outputs_; }  // all high at power-on
+    bool RelayOn(int relay) const;                     // relay 1..3
+    std::uint64_t FramesReceived() const { return framesReceived_; }
+
+    // Told at the end (stop or repeated start) of every frame addressed to the card.
+    using FrameObserver = std::function<void(const CardFrame&)>;
+    int Subscribe(FrameObserver observer);
+    void Unsubscribe(int subscription);
+
+    void OnBusChange(BusLevels before, BusLevels after) override;
+
+private:
+    // the receiver's state; defined by the implementation
+    enum class Phase { Idle, Address, Data, Ignoring };
+    void EndFrame();
+
+    I2cBus& bus_;
+    I2cBus::DriverId sda_;
+    std::uint8_t addressByte_;
+    std::uint8_t outputs_ = 0xFF;
+    Phase phase_ = Phase::Idle;
+    int bitsIn_ = 0;
+    std::uint8_t shift_ = 0;
+    bool acking_ = false;
+    CardFrame frame_;
+    std::uint64_t framesReceived_ = 0;
+    std::map<int, FrameObserver> observers_;
+    int nextSubscription_ = 1;
+};
+
+}  // namespace sim

@@ -1,0 +1,28 @@
+// The table of open port handles. Handles are never reused, so a closed
+// handle stays invalid for good.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "line_trace.h"
+#include "port_backend.h"
+
+namespace win32 {
+
+// The trace outlives the backend, which may still record as it lets go of the lines.
+struct PortEntry {
+    std::string device;
+    std::unique_ptr<LineTrace> trace;
+    std::unique_ptr<PortBackend> backend;
+};
+
+HANDLE RegisterPort(PortEntry entry);
+
+// nullptr for 0, INVALID_HANDLE_VALUE, a closed or an unknown handle.
+PortEntry* FindPort(HANDLE handle);
+
+// false when the handle was not open.
+bool ForgetPort(HANDLE handle);
+
+}  // namespace win32

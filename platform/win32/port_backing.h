@@ -1,0 +1,30 @@
+// Which port a CreateFileA name means, and what stands behind it.
+//
+// A device name (case-insensitive, "com2" or "\\.\COM2") is backed by the
+// environment variable named after it in capitals (COM2):
+//   unset or "sim"  the simulated adapter with the relay card
+//   "sim:empty"     the simulated adapter on a bus with no device
+//   a path          that real tty
+#pragma once
+
+#include <string>
+
+namespace win32 {
+
+// "COM2" for "com2" or "\\.\com2"; empty when the name is no serial device.
+std::string SerialDeviceName(const char* fileName);
+
+struct PortBacking {
+    enum class Kind { SimulatedCard, SimulatedEmptyBus, Tty, Invalid };
+    Kind kind = Kind::SimulatedCard;
+    std::string device;  // "COM2"
+    std::string path;    // the tty, for Kind::Tty
+    std::string problem; // why, for Kind::Invalid
+};
+
+PortBacking BackingOf(const std::string& device);
+
+// COM2_TRACE and the like: where to write the line trace, empty for none.
+std::string TracePathOf(const std::string& device);
+
+}  // namespace win32

@@ -1,0 +1,74 @@
+// A port that records every call the bus driver makes on it, installed in the
+// stand-in's handle table and made PortHandle. CTS answers from a script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "i2c.h"
+#include "open_ports.h"
+
+class RecordingBackend : public win32::PortBackend {
+public:
+    explicit RecordingBackend(std::vector<std::string>& calls) : calls_(calls) {}
+
+    DWORD modemStatus = MS_CTS_ON;
+    bool modemStatusFails = false;
+    COMMTIMEOUTS timeouts{};
+    bool dtr = true;
+    bool rts = true;
+
+    bool GetState(DCB&) override { return true; }
+    bool SetState(const DCB&) override { return true; }
+    bool SetTimeouts(const COMMTIMEOUTS& t) override
+    {
+        timeouts = t;
+        return true;
+    }
+    bool Escape(DWORD function) override
+    {
+        switch (function) {
+        case SETDTR: dtr = true; calls_.push_back("D1"); return true;
+        case CLRDTR: dtr = false; calls_.push_back("D0"); return true;
+        case SETRTS: rts = true; calls_.push_back("C1"); return true;
+        case CLRRTS: rts = false; calls_.push_back("C0"); return true;
+        default: calls_.push_back("?" + std::to_string(function)); return false;
+        }
+    }
+    bool ModemStatus(DWORD& status) override
+    {
+        calls_.push_back("R");
+        status = modemStatus;
+        return !modemStatusFails;
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// Makes a RecordingBackend the open port for one scope.
+class RecordingPort {
+public:
+    RecordingPort()
+    {
+        auto backend = std::make_unique<RecordingBackend>(calls);
+        backend_ = backend.get();
+        handle_ = win32::RegisterPort({"COM2", nullptr, std::move(backend)});
+        PortHandle = handle_;
+    }
+    ~RecordingPort()
+    {
+        win32::ForgetPort(handle_);
+        PortHandle = 0;
+    }
+    RecordingPort(const RecordingPort&) = delete;
+    RecordingPort& operator=(const RecordingPort&) = delete;
+
+    RecordingBackend& Backend() { return *backend_; }
+
+    std::vector<std::string> calls;  // "D1" SETDTR, "D0" CLRDTR, "C1" SETRTS, "C0" CLRRTS, "R" a status read
+
+private:
+    RecordingBackend* backend_;
+    HANDLE handle_;
+};

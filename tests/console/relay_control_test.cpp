@@ -1,0 +1,164 @@
+// The relay console's operations, as the simulated card receives them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "i2c.h"
+#include "relay_control.h"
+#include "scoped_env.h"
+#include "sim_bench.h"
+
+namespace {
+
+// A fresh program: nothing opened, relay byte and counter 0.
+void ResetConsole()
+{
+    PortHandle = 0;
+    AckReceived = 0;
+    PortOpen = false;
+    RelayByte = 0;
+    Counter = 0;
+}
+
+class RelayConsole : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::ForgetBenches();
+        ResetConsole();
+        StartRelayConsole();
+        ASSERT_TRUE(PortOpen);
+        bench_ = sim::FindBench("COM2");
+        ASSERT_NE(bench_, nullptr);
+        ASSERT_NE(bench_->card, nullptr);
+        bench_->checker.Clear();
+    }
+    void TearDown() override
+    {
+        ShutDownRelayConsole();
+        sim::ForgetBenches();
+        ResetConsole();
+    }
+
+    // The data bytes of every frame the card acknowledged, in order.
+    std::vector<std::uint8_t> BytesOnTheBus() const
+    {
+        std::vector<std::uint8_t> bytes;
+        for (const auto& frame : bench_->checker.RecentFrames()) {
+            EXPECT_EQ(frame.addressByte, RelayCardAddress);
+            EXPECT_EQ(frame.acked, (std::vector<bool>{true, true}));
+            bytes.insert(bytes.end(), frame.data.begin(), frame.data.end());
+        }
+        return bytes;
+    }
+
+    sim::SimBench& Bench() { return *bench_; }
+
+private:
+    ScopedEnv com2_{"COM2", "sim"};
+    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    sim::SimBench* bench_ = nullptr;
+};
+
+TEST_F(RelayConsole, StartUpLeavesTheBusIdleAndTheRelayByteClear)
+{
+    EXPECT_EQ(RelayByte, 0);
+    EXPECT_EQ(Bench().bus.Levels(), (sim::BusLevels{true, true}));
+    EXPECT_EQ(Bench().checker.ViolationCount(), 0u);
+}
+
+TEST_F(RelayConsole, RelayStateBecomesTheFramesDataByte)
+{
+    struct Case {
+        bool relay1, relay2, relay3;
+        std::uint8_t byte;
+    };
+    const Case cases[] = {
+        {false, false, false, 0x00}, {true, true, true, 0x07}, {true, false, true, 0x05},
+        {true, false, false, 0x01},  {false, true, false, 0x02}, {false, false, true, 0x04},
+    };
+    for (const Case& c : cases) {
+        Bench().checker.Clear();
+        SendRelayState(c.relay1, c.relay2, c.relay3);
+        EXPECT_EQ(BytesOnTheBus(), std::vector<std::uint8_t>{c.byte}) << int(c.byte);
+        EXPECT_EQ(Bench().card->Outputs(), c.byte);
+        EXPECT_EQ(Bench().card->RelayOn(1), c.relay1);
+        EXPECT_EQ(Bench().card->RelayOn(2), c.relay2);
+        EXPECT_EQ(Bench().card->RelayOn(3), c.relay3);
+    }
+}
+
+TEST_F(RelayConsole, UncheckingClearsOnlyItsBitOnTheNextSend)
+{
+    SendRelayState(true, true, true);
+    SendRelayState(true, false, true);
+    EXPECT_EQ(BytesOnTheBus(), (std::vector<std::uint8_t>{0x07, 0x05}));
+    EXPECT_EQ(RelayByte, 0x05);
+}
+
+TEST_F(RelayConsole, RelayBitsTouchOnlyTheirOwnBit)
+{
+    RelayByte = 0xF0;  // not reachable from the window; shows the bits above stay put
+    SetRelayBit(1);
+    EXPECT_EQ(RelayByte, 0xF2);
+    ClearRelayBit(1);
+    ClearRelayBit(0);
+    EXPECT_EQ(RelayByte, 0xF0);
+}
+
+TEST_F(RelayConsole, CountingRunsFrom0To254ThenStartsAgain)
+{
+    std::vector<std::uint8_t> expected;
+    for (int value = 0; value <= 254; ++value)
+        expected.push_back(static_cast<std::uint8_t>(value));
+    expected.push_back(0);
+    expected.push_back(1);
+
+    for (std::size_t step = 0; step < expected.size(); ++step)
+        SendCountingStep();
+
+    EXPECT_EQ(BytesOnTheBus(), expected) << "255 is never sent";
+    EXPECT_EQ(Counter, 2);
+    EXPECT_EQ(Bench().checker.ViolationCount(), 0u);
+}
+
+TEST_F(RelayConsole, ASendBetweenCountingStepsLeavesThePatternGoing)
+{
+    SendCountingStep();
+    SendCountingStep();
+    SendRelayState(false, true, false);
+    EXPECT_EQ(Counter, 2);
+    SendCountingStep();
+    EXPECT_EQ(RelayByte, 0x02) << "a counting step does not change the relay byte";
+    EXPECT_EQ(BytesOnTheBus(), (std::vector<std::uint8_t>{0, 1, 0x02, 2}));
+    EXPECT_EQ(Bench().card->Outputs(), 2) << "the last frame decides the outputs";
+}
+
+TEST_F(RelayConsole, ShutDownClosesThePort)
+{
+    ShutDownRelayConsole();
+    EXPECT_EQ(PortHandle, nullptr);
+}
+
+TEST(RelayConsoleWithoutPort, StillRunsAndNeverClosesWhatDidNotOpen)
+{
+    ScopedEnv missing("COM2", "/nonexistent/ttyUSB9");
+    ResetConsole();
+
+    StartRelayConsole();
+    EXPECT_FALSE(PortOpen);
+    EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+
+    SendRelayState(true, false, true);
+    SendCountingStep();
+    EXPECT_EQ(RelayByte, 0x05);
+    EXPECT_EQ(Counter, 1);
+    EXPECT_EQ(AckReceived, 0);
+
+    ShutDownRelayConsole();
+    EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE) << "ClosePort was not called";
+    ResetConsole();
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// BuildCommDCBA as OpenPort uses it: a DCB as GetCommState left it, then the
+// mode string. Each case starts from a DCB filled with a bit pattern (and
+// again from its complement, so every flag is seen changing both ways) and
+// compares the whole DCB byte for byte with what the string should make of it.
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "win32_comm.h"
+
+namespace {
+
+DCB Patterned(unsigned char pattern)
+{
+    DCB dcb;
+    std::memset(&dcb, pattern, sizeof dcb);
+    return dcb;
+}
+
+constexpr unsigned char patterns[] = {0xA5, 0x5A};
+
+std::string Describe(const DCB& dcb)
+{
+    std::ostringstream out;
+    out << "BaudRate=" << dcb.BaudRate << " ByteSize=" << int{dcb.ByteSize} << " Parity=" << int{dcb.Parity}
+        << " StopBits=" << int{dcb.StopBits} << " fOutxCtsFlow=" << dcb.fOutxCtsFlow
+        << " fOutxDsrFlow=" << dcb.fOutxDsrFlow << " fDtrControl=" << dcb.fDtrControl
+        << " fDsrSensitivity=" << dcb.fDsrSensitivity << " fOutX=" << dcb.fOutX << " fInX=" << dcb.fInX
+        << " fRtsControl=" << dcb.fRtsControl << " fBinary=" << dcb.fBinary << " fParity=" << dcb.fParity
+        << " XonLim=" << dcb.XonLim;
+    return out.str();
+}
+
+::testing::AssertionResult SameBytes(const DCB& actual, const DCB& expected)
+{
+    if (std::memcmp(&actual, &expected, sizeof(DCB)) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\n  got      " << Describe(actual) << "\n  expected " << Describe(expected)
+                                         << "\n  (or a field not shown differs)";
+}
+
+// --- Strings that are accepted: what each one changes, everything else stays.
+
+struct AcceptedMode {
+    const char* name;
+    const char* mode;
+    void (*change)(DCB& dcb);  // applied to the patterned DCB to get the expected one
+};
+
+void PrintTo(const AcceptedMode& accepted, std::ostream* out)
+{
+    *out << '"' << accepted.mode << '"';
+}
+
+std::string NameOf(const ::testing::TestParamInfo<AcceptedMode>& info)
+{
+    return info.param.name;
+}
+
+class AcceptedModeString : public ::testing::TestWithParam<AcceptedMode> {};
+
+TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
+{
+    for (const unsigned char pattern : patterns) {
+        DCB dcb = Patterned(pattern);
+        DCB expected = Patterned(pattern);
+        GetParam().change(expected);
+
+        EXPECT_EQ(BuildCommDCBA(GetParam().mode, &dcb), TRUE) << "from pattern " << int{pattern};
+        EXPECT_TRUE(SameBytes(dcb, expected)) << "from pattern " << int{pattern};
+    }
+}
+
+void Xon(DCB& dcb)
+{
+    dcb.fOutX = 1;
+    dcb.fInX = 1;
+    dcb.fOutxCtsFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+}
+
+void HardwareHandshake(DCB& dcb)
+{
+    dcb.fOutX = 0;
+    dcb.fInX = 0;
+    dcb.fOutxCtsFlow = 1;
+    dcb.fOutxDsrFlow = 1;
+    dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+    dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+}
+
+const AcceptedMode shortForms[] = {
+    {"RelayCardMode", "com2:91200,N,8,1",
+     [](DCB& d) { d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"EvenSevenNoStop", "9600,e,7", [](DCB& d) { d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; }},
+    {"BaudOnly", "19200", [](DCB& d) { d.BaudRate = 19200; }},
+    {"OddFiveTwoStop", "300,O,5,2",
+     [](DCB& d) { d.BaudRate = 300; d.Parity = ODDPARITY; d.ByteSize = 5; d.StopBits = TWOSTOPBITS; }},
+    {"MarkSixOneAndHalf", "1200,m,6,1.5",
+     [](DCB& d) { d.BaudRate = 1200; d.Parity = MARKPARITY; d.ByteSize = 6; d.StopBits = ONE5STOPBITS; }},
+    {"Space", "4800,s", [](DCB& d) { d.BaudRate = 4800; d.Parity = SPACEPARITY; }},
+    {"EmptyFieldsNameNothing", "9600,,,2", [](DCB& d) { d.BaudRate = 9600; d.StopBits = TWOSTOPBITS; }},
+    {"TrailingCommaNamesNothing", "9600,", [](DCB& d) { d.BaudRate = 9600; }},
+    {"BlanksAroundFields", " 9600 ,\tn , 8 , 1 ",
+     [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"XonXoffRetry", "9600,n,8,1,x",
+     [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; Xon(d); }},
+    {"HardwareRetry", "9600,n,8,1,P",
+     [](DCB& d) {
+         d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT;
+         HardwareHandshake(d);
+     }},
+    {"RetryAlone", "9600,,,,x", [](DCB& d) { d.BaudRate = 9600; Xon(d); }},
+    {"LargestBaud", "4294967295", [](DCB& d) { d.BaudRate = 4294967295u; }},
+    {"LeadingZeros", "0009600", [](DCB& d) { d.BaudRate = 9600; }},
+};
+INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), NameOf);
+
+const AcceptedMode oldBaudAbbreviations[] = {
+    {"b11", "11", [](DCB& d) { d.BaudRate = 110; }},     {"b15", "15", [](DCB& d) { d.BaudRate = 150; }},
+    {"b30", "30", [](DCB& d) { d.BaudRate = 300; }},     {"b60", "60", [](DCB& d) { d.BaudRate = 600; }},
+    {"b12", "12", [](DCB& d) { d.BaudRate = 1200; }},    {"b24", "24", [](DCB& d) { d.BaudRate = 2400; }},
+    {"b48", "48", [](DCB& d) { d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; }},
+    {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; }}, {"b10IsTen", "10", [](DCB& d) { d.BaudRate = 10; }},
+};
+INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), NameOf);
+
+const AcceptedMode keywordForms[] = {
+    {"LineSettings", "baud=9600 parity=e data=7 stop=2",
+     [](DCB& d) { d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; d.StopBits = TWOSTOPBITS; }},
+    {"AnyCase", "BAUD=91200 Parity=N DATA=8 stop=1.5",
+     [](DCB& d) { d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONE5STOPBITS; }},
+    {"BlanksAroundEquals", "  baud = 2400\tdata= 6  ", [](DCB& d) { d.BaudRate = 2400; d.ByteSize = 6; }},
+    {"XonOn", "xon=on", [](DCB& d) { d.fOutX = 1; d.fInX = 1; }},
+    {"XonOff", "xon=off", [](DCB& d) { d.fOutX = 0; d.fInX = 0; }},
+    {"OutputDsr", "odsr=on", [](DCB& d) { d.fOutxDsrFlow = 1; }},
+    {"OutputCtsOff", "octs=off", [](DCB& d) { d.fOutxCtsFlow = 0; }},
+    {"OutputCtsOn", "octs=on", [](DCB& d) { d.fOutxCtsFlow = 1; }},
+    {"InputDsr", "idsr=on", [](DCB& d) { d.fDsrSensitivity = 1; }},
+    {"DtrOff", "dtr=off", [](DCB& d) { d.fDtrControl = DTR_CONTROL_DISABLE; }},
+    {"DtrOn", "dtr=on", [](DCB& d) { d.fDtrControl = DTR_CONTROL_ENABLE; }},
+    {"DtrHandshake", "dtr=hs", [](DCB& d) { d.fDtrControl = DTR_CONTROL_HANDSHAKE; }},
+    {"RtsOff", "rts=off", [](DCB& d) { d.fRtsControl = RTS_CONTROL_DISABLE; }},
+    {"RtsHandshake", "rts=HS", [](DCB& d) { d.fRtsControl = RTS_CONTROL_HANDSHAKE; }},
+    {"RtsToggle", "rts=tg", [](DCB& d) { d.fRtsControl = RTS_CONTROL_TOGGLE; }},
+    {"TimeoutSwitchLeavesDcb", "to=on", [](DCB&) {}},
+    {"LastOfTwoWins", "baud=1200 baud=4800", [](DCB& d) { d.BaudRate = 4800; }},
+    {"HandLinesOff", "com2: baud=91200 parity=n data=8 stop=1 octs=off odsr=off dtr=off rts=off xon=off idsr=off to=off",
+     [](DCB& d) {
+         d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT;
+         d.fOutxCtsFlow = 0; d.fOutxDsrFlow = 0; d.fDtrControl = DTR_CONTROL_DISABLE;
+         d.fRtsControl = RTS_CONTROL_DISABLE; d.fOutX = 0; d.fInX = 0; d.fDsrSensitivity = 0;
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), NameOf);
+
+const AcceptedMode devicePrefixes[] = {
+    {"Lower", "com1:9600", [](DCB& d) { d.BaudRate = 9600; }},
+    {"TwoDigits", "COM10:9600", [](DCB& d) { d.BaudRate = 9600; }},
+    {"Highest", "COM255:9600", [](DCB& d) { d.BaudRate = 9600; }},
+    {"DevicePath", "\\\\.\\COM2:9600,n", [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; }},
+    {"Blanks", "  com2 :  9600 ", [](DCB& d) { d.BaudRate = 9600; }},
+    {"BeforeKeywords", "\\\\.\\com3:data=5", [](DCB& d) { d.ByteSize = 5; }},
+};
+INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), NameOf);
+
+// --- Strings that are refused: FALSE, and not one byte of the DCB changes.
+
+class RefusedModeString : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedModeString, LeavesTheDcbAsItWas)
+{
+    for (const unsigned char pattern : patterns) {
+        DCB dcb = Patterned(pattern);
+
+        EXPECT_EQ(BuildCommDCBA(GetParam(), &dcb), FALSE) << "from pattern " << int{pattern};
+        EXPECT_TRUE(SameBytes(dcb, Patterned(pattern))) << "from pattern " << int{pattern};
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nothing, RefusedModeString, ::testing::Values("", "   ", "com2:", "com2:  \t"));
+
+// The first fields are fine: nothing of them may reach the DCB either.
+INSTANTIATE_TEST_SUITE_P(ShortForm, RefusedModeString,
+                         ::testing::Values("9600,q", "9600,n,9", "9600,n,4", "9600,n,8,3", "9600,n,8,1.0",
+                                           "9600,n,8,1,z", "9600,n,8,1,x,", "9600,n,8,1,x,p", "9600,none",
+                                           ",n,8,1", "9600 4800", "9600,n,8 1", "96o0", "9600;n"));
+
+INSTANTIATE_TEST_SUITE_P(Baud, RefusedModeString,
+                         ::testing::Values("0", "baud=0", "4294967296", "99999999999999999999999", "-9600",
+                                           "+9600", "9600.0", "0x2580"));
+
+INSTANTIATE_TEST_SUITE_P(KeywordForm, RefusedModeString,
+                         ::testing::Values("baud=9600 speed=1", "baud=", "baud", "baud 9600", "=9600",
+                                           "baud=abc", "parity=x", "parity=even", "data=9", "data=4", "stop=3",
+                                           "to=maybe", "xon=yes", "odsr=1", "dtr=tg", "rts=hs2", "idsr=",
+                                           "baud=9600,parity=n", "baud==9600", "baud=1200 9600"));
+
+INSTANTIATE_TEST_SUITE_P(DevicePrefix, RefusedModeString,
+                         ::testing::Values("com2:xyz", "com0:9600", "com256:9600", "com02:9600", "com:9600",
+                                           "com2 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
+                                           "\\\\.\\com2", "com2:,"));
+
+INSTANTIATE_TEST_SUITE_P(HighBytes, RefusedModeString,
+                         ::testing::Values("9600,\xe9", "baud=9600\xff", "\xff\xfe", "com2:\x80", "b\xe1ud=9600",
+                                           "9600,n,8,1\x01"));
+
+// --- Arguments that are no strings at all, and strings of any length.
+
+TEST(BuildCommDcb, RefusesMissingArguments)
+{
+    DCB dcb = Patterned(0xA5);
+    EXPECT_EQ(BuildCommDCBA(nullptr, &dcb), FALSE);
+    EXPECT_TRUE(SameBytes(dcb, Patterned(0xA5)));
+    EXPECT_EQ(BuildCommDCBA("9600", nullptr), FALSE);
+}
+
+TEST(BuildCommDcb, ReadsAVeryLongStringToItsEnd)
+{
+    const std::string tenMegabytes(10u << 20, ' ');
+    DCB dcb = Patterned(0xA5);
+
+    EXPECT_EQ(BuildCommDCBA((tenMegabytes + "9600,n" + tenMegabytes).c_str(), &dcb), TRUE);
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+
+    EXPECT_EQ(BuildCommDCBA((tenMegabytes + "9600,n" + tenMegabytes + "x").c_str(), &dcb), FALSE);
+    EXPECT_EQ(BuildCommDCBA(("baud=" + std::string(10u << 20, '9')).c_str(), &dcb), FALSE);
+    EXPECT_EQ(BuildCommDCBA(std::string(10u << 20, ',').c_str(), &dcb), FALSE);
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+// The real-tty backend, driven the way the relay program drives it: through
+// the Win32 functions, with COM7 pointing at the slave side of a pty. The
+// master side shows what the port was really set to.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scoped_env.h"
+#include "temp_dir.h"
+#include "tty_port.h"
+#include "vcd_reader.h"
+#include "win32_comm.h"
+
+namespace {
+
+constexpr const char* kPortName = "\\\\.\\COM7";
+constexpr DWORD kMaxDword = 0xFFFFFFFFu;
+
+// A pseudo-terminal: the slave is the "serial port", the master our probe.
+class Pty {
+public:
+    Pty()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return;
+        if (const char* name = ptsname(master_))
+            slavePath_ = name;
+    }
+    ~Pty()
+    {
+        if (master_ >= 0)
+            close(master_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // The slave's settings, as the master sees them.
+    termios Settings() const
+    {
+        termios settings{};
+        tcgetattr(master_, &settings);
+        return settings;
+    }
+
+private:
+    int master_ = -1;
+    std::string slavePath_;
+};
+
+HANDLE OpenPort()
+{
+    return CreateFileA(kPortName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// A hang is a failure too: the alarm ends the test program instead of the CI job.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds) { alarm(seconds); }
+    ~HangGuard() { alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+class TtyPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(pty_.SlavePath().empty()) << "no pseudo-terminal available"; }
+
+    void TearDown() override
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+
+    HANDLE Open()
+    {
+        handle_ = OpenPort();
+        return handle_;
+    }
+
+    DCB State()
+    {
+        DCB dcb{};
+        EXPECT_TRUE(GetCommState(handle_, &dcb));
+        return dcb;
+    }
+
+    Pty pty_;
+    ScopedEnv env_{"COM7", pty_.SlavePath()};
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Each table row carries its own name, for readable test names.
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row)
+{
+    return row.param.name;
+}
+
+// --- framing ----------------------------------------------------------------
+
+struct Framing {
+    const char* name;
+    DWORD baud;
+    BYTE byteSize;
+    BYTE parity;
+    BYTE stopBits;
+    DWORD dtrControl;
+    DWORD rtsControl;
+    bool ctsFlow;
+    bool xonXoff;
+};
+
+void PrintTo(const Framing& framing, std::ostream* out)
+{
+    *out << framing.name;
+}
+
+BYTE ByteSizeOf(tcflag_t cflag)
+{
+    switch (cflag & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
+class TtyFramingTest : public TtyPortTest, public ::testing::WithParamInterface<Framing> {};
+
+// A pty always frames eight bits without parity, whatever it is told, so
+// there GetCommState must report those: it reads the port, not an echo of
+// the last call. Rate, stop bits and flow control a pty keeps.
+TEST_P(TtyFramingTest, ReadsBackWhatThePortHoldsAndThePortRunsRaw)
+{
+    const Framing& want = GetParam();
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+
+    DCB dcb = State();
+    dcb.BaudRate = want.baud;
+    dcb.ByteSize = want.byteSize;
+    dcb.Parity = want.parity;
+    dcb.StopBits = want.stopBits;
+    dcb.fDtrControl = want.dtrControl;
+    dcb.fRtsControl = want.rtsControl;
+    dcb.fOutxCtsFlow = want.ctsFlow ? 1 : 0;
+    dcb.fOutX = want.xonXoff ? 1 : 0;
+    dcb.fInX = want.xonXoff ? 1 : 0;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    // A pty has no modem lines; the framing must be taken all the same.
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+
+    const DCB got = State();
+    const termios seen = pty_.Settings();
+    EXPECT_EQ(got.DCBlength, sizeof(DCB));
+    EXPECT_EQ(got.BaudRate, want.baud);
+    EXPECT_EQ(got.StopBits, want.stopBits);
+    EXPECT_EQ(got.fBinary, 1u);
+    EXPECT_EQ(got.fOutxCtsFlow, want.ctsFlow ? 1u : 0u);
+    EXPECT_EQ(got.fOutX, want.xonXoff ? 1u : 0u);
+    EXPECT_EQ(got.fInX, want.xonXoff ? 1u : 0u);
+    if (want.xonXoff) {
+        EXPECT_EQ(got.XonChar, 0x11);
+        EXPECT_EQ(got.XoffChar, 0x13);
+    }
+    EXPECT_EQ(got.ByteSize, ByteSizeOf(seen.c_cflag));
+    if (want.byteSize == 8 && want.parity == NOPARITY) {
+        EXPECT_EQ(got.ByteSize, 8);
+        EXPECT_EQ(got.Parity, NOPARITY);
+    }
+    EXPECT_EQ(got.Parity == NOPARITY, (seen.c_cflag & PARENB) == 0);
+
+    EXPECT_EQ((seen.c_cflag & CSTOPB) != 0, want.stopBits != ONESTOPBIT);
+    EXPECT_EQ((seen.c_cflag & CRTSCTS) != 0, want.ctsFlow);
+    EXPECT_EQ(seen.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
+    EXPECT_EQ(seen.c_lflag & (ICANON | ECHO | ISIG), 0u) << "not raw: bytes would be edited or echoed";
+    EXPECT_EQ(seen.c_oflag & OPOST, 0u) << "not raw: output would be translated";
+    EXPECT_EQ(seen.c_iflag & (ICRNL | INLCR | ISTRIP), 0u) << "not raw: input would be translated";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TtyFramingTest,
+    ::testing::Values(
+        Framing{"NonStandard91200_8N1", 91200, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"Standard9600_7E2", 9600, 7, EVENPARITY, TWOSTOPBITS, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"Odd115200_LinesDown", 115200, 8, ODDPARITY, ONESTOPBIT, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false},
+        Framing{"NonStandard250000_8N2", 250000, 8, NOPARITY, TWOSTOPBITS, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"CtsHandshake", 19200, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, true, false},
+        Framing{"XonXoff", 4800, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, true}),
+    RowName<Framing>);
+
+TEST_F(TtyPortTest, FreshPortReportsBothLinesRaised)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    const DCB dcb = State();
+    EXPECT_EQ(dcb.fDtrControl, DTR_CONTROL_ENABLE);
+    EXPECT_EQ(dcb.fRtsControl, RTS_CONTROL_ENABLE);
+    EXPECT_NE(dcb.BaudRate, 0u);
+}
+
+struct Refusal {
+    const char* name;
+    void (*Spoil)(DCB&);
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+class TtyRefusedSettingTest : public TtyPortTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TtyRefusedSettingTest, IsRefusedAndLeavesThePortAsItWas)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB good = State();
+    good.BaudRate = 91200;
+    good.ByteSize = 8;
+    good.Parity = NOPARITY;
+    good.StopBits = ONESTOPBIT;
+    ASSERT_TRUE(SetCommState(handle_, &good));
+
+    DCB bad = good;
+    GetParam().Spoil(bad);
+    EXPECT_FALSE(SetCommState(handle_, &bad));
+
+    const DCB after = State();
+    EXPECT_EQ(after.BaudRate, 91200u);
+    EXPECT_EQ(after.ByteSize, 8);
+    EXPECT_EQ(after.Parity, NOPARITY);
+    EXPECT_EQ(after.StopBits, ONESTOPBIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TtyRefusedSettingTest,
+    ::testing::Values(Refusal{"BaudZero", [](DCB& d) { d.BaudRate = 0; }},
+                      Refusal{"FourDataBits", [](DCB& d) { d.ByteSize = 4; }},
+                      Refusal{"NineDataBits", [](DCB& d) { d.ByteSize = 9; }},
+                      Refusal{"UnknownParity", [](DCB& d) { d.Parity = 5; }},
+                      Refusal{"UnknownStopBits", [](DCB& d) { d.StopBits = 3; }},
+                      Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }}),
+    RowName<Refusal>);
+
+// --- timeouts ---------------------------------------------------------------
+
+struct ReadTimeouts {
+    const char* name;
+    COMMTIMEOUTS timeouts;
+    cc_t vmin;
+    cc_t vtime;
+};
+
+void PrintTo(const ReadTimeouts& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TtyTimeoutsTest : public TtyPortTest, public ::testing::WithParamInterface<ReadTimeouts> {};
+
+TEST_P(TtyTimeoutsTest, MapToTheReadTimerAndLeaveTheRestAlone)
+{
+    const ReadTimeouts& row = GetParam();
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB dcb = State();
+    dcb.BaudRate = 91200;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+
+    COMMTIMEOUTS timeouts = row.timeouts;
+    ASSERT_TRUE(SetCommTimeouts(handle_, &timeouts));
+    const termios seen = pty_.Settings();
+    EXPECT_EQ(seen.c_cc[VMIN], row.vmin);
+    EXPECT_EQ(seen.c_cc[VTIME], row.vtime);
+
+    // Neither the rate nor a later SetCommState disturbs the timer.
+    EXPECT_EQ(State().BaudRate, 91200u);
+    dcb.BaudRate = 9600;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+    EXPECT_EQ(pty_.Settings().c_cc[VMIN], row.vmin);
+    EXPECT_EQ(pty_.Settings().c_cc[VTIME], row.vtime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, TtyTimeoutsTest,
+    ::testing::Values(ReadTimeouts{"ReturnAtOnce", {kMaxDword, 0, 0, 0, 0}, 0, 0},
+                      ReadTimeouts{"NoTimeoutsBlockForAByte", {0, 0, 0, 0, 0}, 1, 0},
+                      ReadTimeouts{"GapBetweenBytes", {250, 0, 0, 0, 0}, 1, 3},
+                      ReadTimeouts{"TotalWaitForFirstByte", {0, 0, 2000, 0, 0}, 0, 20},
+                      ReadTimeouts{"AtOnceOrUpToTotal", {kMaxDword, 0, 500, 0, 0}, 0, 5},
+                      ReadTimeouts{"LongGapClampsToTheLongestTimer", {60000, 0, 0, 0, 0}, 1, 255}),
+    RowName<ReadTimeouts>);
+
+// --- exclusive use ----------------------------------------------------------
+
+TEST_F(TtyPortTest, HeldPortIsRefusedUntilClosed)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenPort(), INVALID_HANDLE_VALUE);
+
+    std::string error;
+    EXPECT_EQ(win32::OpenTtyPort(pty_.SlavePath(), error), nullptr);
+    EXPECT_EQ(error, "busy - another program has it open");
+
+    ASSERT_TRUE(CloseHandle(handle_));
+    handle_ = OpenPort();
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+}
+
+// --- what is no serial port -------------------------------------------------
+
+struct NoPort {
+    const char* name;
+    std::string (*Make)(const TempDir&);
+    const char* reason;
+};
+
+void PrintTo(const NoPort& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TtyNoPortTest : public ::testing::TestWithParam<NoPort> {};
+
+TEST_P(TtyNoPortTest, IsRefusedAtOpenWithAReason)
+{
+    const NoPort& row = GetParam();
+    TempDir dir;
+    const std::string path = row.Make(dir);
+    HangGuard guard(10);
+
+    std::string error;
+    EXPECT_EQ(win32::OpenTtyPort(path, error), nullptr);
+    EXPECT_EQ(error, row.reason);
+
+    ScopedEnv env("COM7", path);
+    const HANDLE handle = OpenPort();
+    EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TtyNoPortTest,
+    ::testing::Values(
+        NoPort{"RegularFile",
+               [](const TempDir& dir) {
+                   const std::string path = dir.File("plain");
+                   close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+                   return path;
+               },
+               "not a serial port (a regular file)"},
+        NoPort{"Directory", [](const TempDir& dir) { return dir.Path().string(); }, "not a serial port (a directory)"},
+        NoPort{"DevNull", [](const TempDir&) { return std::string("/dev/null"); },
+               "not a serial port (a character device that is no terminal)"},
+        NoPort{"Fifo",
+               [](const TempDir& dir) {
+                   const std::string path = dir.File("fifo");
+                   mkfifo(path.c_str(), 0600);
+                   return path;
+               },
+               "not a serial port (a FIFO)"},
+        NoPort{"MissingPath", [](const TempDir& dir) { return dir.File("ttyUSB9"); },
+               "No such device - is the adapter plugged in?"},
+        NoPort{"FileUsedAsDirectory", [](const TempDir&) { return std::string("/dev/null/ttyUSB0"); },
+               "No such device - a part of the path is not a directory"},
+        NoPort{"EmptyPath", [](const TempDir&) { return std::string(); }, "No such device - the path is empty"},
+        NoPort{"TenThousandCharacters", [](const TempDir&) { return "/" + std::string(9999, 'a'); }, "path too long"}),
+    RowName<NoPort>);
+
+// --- modem lines, which a pty does not have ---------------------------------
+
+TEST_F(TtyPortTest, LineCallsOnAPtyFailQuietly)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    for (DWORD function : {SETDTR, CLRDTR, SETRTS, CLRRTS})
+        EXPECT_FALSE(EscapeCommFunction(handle_, function)) << "function " << function;
+
+    DWORD status = 0xABCDu;
+    EXPECT_FALSE(GetCommModemStatus(handle_, &status));
+    EXPECT_EQ(status, 0xABCDu) << "a failed call must leave the caller's status alone";
+
+    // The port is still usable afterwards.
+    EXPECT_EQ(State().fBinary, 1u);
+}
+
+TEST_F(TtyPortTest, UnknownEscapeCodesAreRefused)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    for (DWORD function : {DWORD{0}, SETXOFF, SETXON, DWORD{7}, DWORD{10}, kMaxDword})
+        EXPECT_FALSE(EscapeCommFunction(handle_, function)) << "function " << function;
+}
+
+TEST_F(TtyPortTest, TraceOfAPtyStartsWithoutMadeUpLevels)
+{
+    TempDir dir;
+    const std::string tracePath = dir.File("com7.vcd");
+    {
+        ScopedEnv trace("COM7_TRACE", tracePath);
+        ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(CloseHandle(handle_));
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+    EXPECT_TRUE(ReadVcd(tracePath).records.empty());
+}
+
+// --- handles that are not open ----------------------------------------------
+
+TEST_F(TtyPortTest, EveryCallOnAHandleThatIsNotOpenFails)
+{
+    const HANDLE closed = OpenPort();
+    ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(closed));
+
+    const HANDLE neverIssued = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7fff0000u));
+    for (HANDLE handle : {HANDLE{nullptr}, INVALID_HANDLE_VALUE, closed, neverIssued}) {
+        DCB dcb{};
+        dcb.BaudRate = 9600;
+        dcb.ByteSize = 8;
+        COMMTIMEOUTS timeouts{};
+        DWORD status = 0;
+        EXPECT_FALSE(GetCommState(handle, &dcb)) << handle;
+        EXPECT_FALSE(SetCommState(handle, &dcb)) << handle;
+        EXPECT_FALSE(SetCommTimeouts(handle, &timeouts)) << handle;
+        EXPECT_FALSE(EscapeCommFunction(handle, SETDTR)) << handle;
+        EXPECT_FALSE(GetCommModemStatus(handle, &status)) << handle;
+        EXPECT_FALSE(CloseHandle(handle)) << handle;
+    }
+}
+
+TEST_F(TtyPortTest, SecondCloseFails)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(handle_));
+    EXPECT_FALSE(CloseHandle(handle_));
+    handle_ = INVALID_HANDLE_VALUE;
+}
+
+}  // namespace

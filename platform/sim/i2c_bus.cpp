@@ -1,1 +1,122 @@
 #include "i2c_bus.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+std::size_t IndexOf(BusLine line)
+{
+    return line == BusLine::SDA ? 0 : 1;
+}
+
+void SetLevel(BusLevels& levels, BusLine line, bool high)
+{
+    (line == BusLine::SDA ? levels.sda : levels.scl) = high;
+}
+
+// Clears the delivering flag even when a listener throws.
+class DeliveryScope {
+public:
+    explicit DeliveryScope(bool& delivering) : delivering_(delivering) { delivering_ = true; }
+    ~DeliveryScope() { delivering_ = false; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+private:
+    bool& delivering_;
+};
+
+}  // namespace
+
+I2cBus::I2cBus()
+{
+    // Room for what a card and a checker do at one clock edge, and more.
+    pending_.reserve(16);
+}
+
+I2cBus::DriverId I2cBus::AttachDriver()
+{
+    // Reuse a detached slot, so a bench that sees many opens keeps its size.
+    for (std::size_t i = 0; i < drivers_.size(); ++i) {
+        if (!drivers_[i].attached) {
+            drivers_[i] = Driver{true, {}};
+            return static_cast<DriverId>(i);
+        }
+    }
+    drivers_.push_back(Driver{true, {}});
+    return static_cast<DriverId>(drivers_.size() - 1);
+}
+
+void I2cBus::DetachDriver(DriverId driver)
+{
+    Drive(driver, BusLine::SCL, false);
+    Drive(driver, BusLine::SDA, false);
+    if (driver >= 0 && static_cast<std::size_t>(driver) < drivers_.size())
+        drivers_[static_cast<std::size_t>(driver)].attached = false;
+}
+
+void I2cBus::Drive(DriverId driver, BusLine line, bool pullLow)
+{
+    pending_.push_back(PendingDrive{driver, line, pullLow});
+    if (delivering_)
+        return;  // the outer call delivers it, once the current change is told
+
+    DeliveryScope scope(delivering_);
+    // By index: a listener may queue more while we go, and the vector may grow.
+    for (std::size_t i = 0; i < pending_.size(); ++i)
+        Apply(pending_[i]);
+    pending_.clear();
+    if (listenerRemoved_)
+        DropRemovedListeners();
+}
+
+void I2cBus::Apply(PendingDrive drive)
+{
+    if (drive.driver < 0 || static_cast<std::size_t>(drive.driver) >= drivers_.size())
+        return;
+    Driver& driver = drivers_[static_cast<std::size_t>(drive.driver)];
+    const std::size_t line = IndexOf(drive.line);
+    if (driver.pulls[line] == drive.pullLow)
+        return;
+    driver.pulls[line] = drive.pullLow;
+    pullers_[line] += drive.pullLow ? 1 : -1;
+
+    const BusLevels before = levels_;
+    SetLevel(levels_, drive.line, pullers_[line] == 0);
+    if (levels_ != before)
+        Notify(before, levels_);
+}
+
+void I2cBus::Notify(BusLevels before, BusLevels after)
+{
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (listeners_[i] != nullptr)
+            listeners_[i]->OnBusChange(before, after);
+}
+
+void I2cBus::AddListener(BusListener* listener)
+{
+    listeners_.push_back(listener);
+}
+
+void I2cBus::RemoveListener(BusListener* listener)
+{
+    // While a change is being told the slot is only emptied, so the loop over
+    // the listeners stays valid.
+    if (delivering_) {
+        std::replace(listeners_.begin(), listeners_.end(), listener, static_cast<BusListener*>(nullptr));
+        listenerRemoved_ = true;
+        return;
+    }
+    std::erase(listeners_, listener);
+}
+
+void I2cBus::DropRemovedListeners()
+{
+    std::erase(listeners_, nullptr);
+    listenerRemoved_ = false;
+}
+
+}  // namespace sim

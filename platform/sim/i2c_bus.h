@@ -2,6 +2,8 @@
 // pulls it low (wired-AND). Listeners hear every change of the bus levels.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace sim {
@@ -17,6 +19,7 @@ enum class BusLine { SDA, SCL };
 class BusListener {
 public:
     virtual ~BusListener() = default;
+    // Exactly one line differs between before and after.
     virtual void OnBusChange(BusLevels before, BusLevels after) = 0;
 };
 
@@ -24,31 +27,48 @@ class I2cBus {
 public:
     using DriverId = int;
 
+    I2cBus();
+    I2cBus(const I2cBus&) = delete;
+    I2cBus& operator=(const I2cBus&) = delete;
+
     // A new open-collector output, released.
     DriverId AttachDriver();
+
+    // The output lets go of both lines and its id may be handed out again.
+    void DetachDriver(DriverId driver);
 
     // Pull the line low, or release it. A change that a listener makes while
     // it is being told of another one is delivered after that one.
     void Drive(DriverId driver, BusLine line, bool pullLow);
 
-    BusLevels Levels() const;
+    BusLevels Levels() const { return levels_; }
 
     // Listeners are told in the order they were added; the bus does not own them.
     void AddListener(BusListener* listener);
     void RemoveListener(BusListener* listener);
 
 private:
-    // defined by the implementation
     struct Driver {
-        bool pullsSda = false;
-        bool pullsScl = false;
+        bool attached = false;
+        std::array<bool, 2> pulls{};  // by BusLine
     };
-    void Settle();
+    struct PendingDrive {
+        DriverId driver;
+        BusLine line;
+        bool pullLow;
+    };
+
+    void Apply(PendingDrive drive);
+    void Notify(BusLevels before, BusLevels after);
+    void DropRemovedListeners();
 
     std::vector<Driver> drivers_;
+    std::array<int, 2> pullers_{};  // drivers pulling each line low
     std::vector<BusListener*> listeners_;
+    std::vector<PendingDrive> pending_;  // keeps its capacity: no allocation per change
     BusLevels levels_;
-    bool notifying_ = false;
+    bool delivering_ = false;
+    bool listenerRemoved_ = false;
 };
 
 }  // namespace sim

@@ -38,8 +38,24 @@ public:
     void OnBusChange(BusLevels before, BusLevels after) override;
 
 private:
-    // defined by the implementation
+    void OnStart();
+    void OnStop();
+    void OnClockFall();
+    void EndFrame(bool stopped);
+    void Violation(std::string what);
+
     I2cBus& bus_;
+    bool inFrame_ = false;
+    int clocks_ = 0;  // clocks of the byte being read; the ninth is its acknowledge
+    bool clockRose_ = false;  // since the start or the last fall: the start's own fall is no clock
+    bool sampled_ = true;     // SDA while the clock is high: a clock counts only once it falls
+    std::uint8_t shift_ = 0;
+    bool haveAddress_ = false;
+    CheckedFrame current_;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t violationCount_ = 0;
+    std::deque<CheckedFrame> frames_;
+    std::deque<std::string> violations_;
 };
 
 }  // namespace sim

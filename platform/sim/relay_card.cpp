@@ -1,1 +1,145 @@
 #include "relay_card.h"
+
+namespace sim {
+
+RelayCard::RelayCard(I2cBus& bus, std::uint8_t addressByte)
+    : bus_(bus), sda_(bus.AttachDriver()), addressByte_(addressByte)
+{
+    frame_.data.reserve(8);  // a frame's bytes land here without allocating
+    bus_.AddListener(this);
+}
+
+RelayCard::~RelayCard()
+{
+    bus_.RemoveListener(this);
+    bus_.DetachDriver(sda_);
+}
+
+bool RelayCard::RelayOn(int relay) const
+{
+    if (relay < 1 || relay > kRelays)
+        return false;
+    return ((outputs_ >> (relay - 1)) & 1) != 0;
+}
+
+int RelayCard::Subscribe(FrameObserver observer)
+{
+    const int subscription = nextSubscription_++;
+    observers_.emplace(subscription, std::move(observer));
+    return subscription;
+}
+
+void RelayCard::Unsubscribe(int subscription)
+{
+    const auto found = observers_.find(subscription);
+    if (found == observers_.end())
+        return;
+    if (tellingObservers_)
+        found->second = nullptr;
+    else
+        observers_.erase(found);
+}
+
+void RelayCard::OnBusChange(BusLevels before, BusLevels after)
+{
+    if (before.scl && after.scl) {
+        // SDA moved while the clock was high: a bus condition, never data.
+        if (before.sda && !after.sda)
+            OnStart();
+        else if (!before.sda && after.sda)
+            OnStop();
+        return;
+    }
+    if (!before.scl && after.scl)
+        OnClockRise(after.sda);
+    else if (before.scl && !after.scl)
+        OnClockFall();
+}
+
+// A start, or a repeated start that ends the frame before it.
+void RelayCard::OnStart()
+{
+    EndFrame();
+    PullSda(false);
+    phase_ = Phase::Address;
+    bitsIn_ = 0;
+    shift_ = 0;
+    ackClock_ = false;
+    frame_.data.clear();
+}
+
+void RelayCard::OnStop()
+{
+    EndFrame();
+    PullSda(false);
+    phase_ = Phase::Idle;
+    ackClock_ = false;
+}
+
+// Data is sampled while the clock is high; the acknowledge clock carries none.
+void RelayCard::OnClockRise(bool sda)
+{
+    if ((phase_ != Phase::Address && phase_ != Phase::Data) || ackClock_)
+        return;
+    shift_ = static_cast<std::uint8_t>((shift_ << 1) | (sda ? 1 : 0));
+    ++bitsIn_;
+}
+
+void RelayCard::OnClockFall()
+{
+    if (ackClock_) {
+        // The acknowledge clock is over: SDA goes back to the master.
+        ackClock_ = false;
+        PullSda(false);
+        return;
+    }
+    if ((phase_ == Phase::Address || phase_ == Phase::Data) && bitsIn_ == 8)
+        ByteReceived();
+}
+
+// Called with the clock just fallen after the eighth bit.
+void RelayCard::ByteReceived()
+{
+    const std::uint8_t byte = shift_;
+    bitsIn_ = 0;
+    shift_ = 0;
+    if (phase_ == Phase::Address) {
+        if (byte != addressByte_) {
+            phase_ = Phase::Ignoring;  // another device, or a read we cannot serve
+            return;
+        }
+        phase_ = Phase::Data;
+    } else {
+        outputs_ = byte;
+        frame_.data.push_back(byte);
+    }
+    ackClock_ = true;
+    PullSda(true);
+}
+
+void RelayCard::PullSda(bool low)
+{
+    if (pullingSda_ == low)
+        return;
+    pullingSda_ = low;
+    bus_.Drive(sda_, BusLine::SDA, low);
+}
+
+void RelayCard::EndFrame()
+{
+    if (phase_ != Phase::Data)
+        return;
+    phase_ = Phase::Idle;
+    ++framesReceived_;
+    frame_.outputs = outputs_;
+    // An observer may subscribe or unsubscribe while it is told: walking by key
+    // survives that, and a removed observer is only emptied until the walk ends.
+    tellingObservers_ = true;
+    for (auto it = observers_.begin(); it != observers_.end(); it = observers_.upper_bound(it->first))
+        if (it->second)
+            it->second(frame_);
+    tellingObservers_ = false;
+    std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
+}
+
+}  // namespace sim

@@ -29,10 +29,11 @@ public:
     RelayCard& operator=(const RelayCard&) = delete;
 
     std::uint8_t Outputs() const { return outputs_; }  // all high at power-on
-    bool RelayOn(int relay) const;                     // relay 1..3
+    bool RelayOn(int relay) const;                     // relay 1..3; false for any other
     std::uint64_t FramesReceived() const { return framesReceived_; }
 
     // Told at the end (stop or repeated start) of every frame addressed to the card.
+    // An observer may subscribe or unsubscribe (itself too) while it is told.
     using FrameObserver = std::function<void(const CardFrame&)>;
     int Subscribe(FrameObserver observer);
     void Unsubscribe(int subscription);
@@ -40,8 +41,16 @@ public:
     void OnBusChange(BusLevels before, BusLevels after) override;
 
 private:
-    // the receiver's state; defined by the implementation
+    // Idle: waiting for a start. Address/Data: shifting a byte in.
+    // Ignoring: someone else's frame, until the next start.
     enum class Phase { Idle, Address, Data, Ignoring };
+
+    void OnStart();
+    void OnStop();
+    void OnClockRise(bool sda);
+    void OnClockFall();
+    void ByteReceived();
+    void PullSda(bool low);
     void EndFrame();
 
     I2cBus& bus_;
@@ -51,11 +60,13 @@ private:
     Phase phase_ = Phase::Idle;
     int bitsIn_ = 0;
     std::uint8_t shift_ = 0;
-    bool acking_ = false;
+    bool ackClock_ = false;  // between the byte's last clock and the acknowledge clock's fall
+    bool pullingSda_ = false;
     CardFrame frame_;
     std::uint64_t framesReceived_ = 0;
     std::map<int, FrameObserver> observers_;
     int nextSubscription_ = 1;
+    bool tellingObservers_ = false;
 };
 
 }  // namespace sim

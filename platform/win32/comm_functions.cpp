@@ -24,7 +24,8 @@ std::string Describe(const PortBacking& backing)
 {
     switch (backing.kind) {
     case PortBacking::Kind::SimulatedCard:
-        return backing.device + ": simulated adapter with the relay card at address byte 0x70";
+        return backing.device + ": simulated adapter with the relay card at address byte 0x70" +
+               (backing.failFrom == 0 ? "" : ", vanishing at line operation " + std::to_string(backing.failFrom));
     case PortBacking::Kind::SimulatedEmptyBus:
         return backing.device + ": simulated adapter on a bus with no device";
     case PortBacking::Kind::Tty:
@@ -39,9 +40,9 @@ std::unique_ptr<win32::PortBackend> OpenBacking(const PortBacking& backing, std:
 {
     switch (backing.kind) {
     case PortBacking::Kind::SimulatedCard:
-        return win32::OpenSimulatedPort(backing.device, true);
     case PortBacking::Kind::SimulatedEmptyBus:
-        return win32::OpenSimulatedPort(backing.device, false);
+        return win32::OpenSimulatedPort(
+            {backing.device, backing.kind == PortBacking::Kind::SimulatedCard, backing.failFrom}, error);
     case PortBacking::Kind::Tty:
         return win32::OpenTtyPort(backing.path, error);
     case PortBacking::Kind::Invalid:

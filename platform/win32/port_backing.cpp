@@ -25,6 +25,21 @@ bool IsComNumber(const std::string& digits)
     return std::atoi(digits.c_str()) <= 255;
 }
 
+// "sim:fail-from=N" with N a plain decimal from 1; 0 when it is not that form.
+std::uint64_t FailFromOf(const std::string& setting)
+{
+    const std::string prefix = "sim:fail-from=";
+    if (setting.rfind(prefix, 0) != 0)
+        return 0;
+    const std::string digits = setting.substr(prefix.size());
+    if (digits.empty() || digits.size() > 18 || digits[0] == '0')
+        return 0;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return 0;
+    return std::stoull(digits);
+}
+
 }  // namespace
 
 std::string SerialDeviceName(const char* fileName)
@@ -49,6 +64,9 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::SimulatedCard;
     } else if (setting == "sim:empty") {
         backing.kind = PortBacking::Kind::SimulatedEmptyBus;
+    } else if (const std::uint64_t failFrom = FailFromOf(setting); failFrom != 0) {
+        backing.kind = PortBacking::Kind::SimulatedCard;
+        backing.failFrom = failFrom;
     } else if (!setting.empty() && setting[0] == '/') {
         backing.kind = PortBacking::Kind::Tty;
         backing.path = setting;
@@ -56,7 +74,7 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::Invalid;
         backing.problem = setting.empty()
                               ? device + " is set but empty - set it to sim, sim:empty or a tty path such as /dev/ttyUSB0"
-                              : device + "=" + setting + " is not understood - use sim, sim:empty or a tty path such as /dev/ttyUSB0";
+                              : device + "=" + setting + " is not understood - use sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
     }
     return backing;
 }

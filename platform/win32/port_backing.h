@@ -4,9 +4,11 @@
 // environment variable named after it in capitals (COM2):
 //   unset or "sim"  the simulated adapter with the relay card
 //   "sim:empty"     the simulated adapter on a bus with no device
+//   "sim:fail-from=N"  the simulated card, whose adapter vanishes at its Nth line operation
 //   a path          that real tty
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace win32 {
@@ -20,6 +22,7 @@ struct PortBacking {
     std::string device;  // "COM2"
     std::string path;    // the tty, for Kind::Tty
     std::string problem; // why, for Kind::Invalid
+    std::uint64_t failFrom = 0;  // for the simulated kinds: 0, or the line operation the adapter fails from
 };
 
 PortBacking BackingOf(const std::string& device);

@@ -1,10 +1,160 @@
 #include "sim_port.h"
 
+#include <set>
+
+#include "sim_adapter.h"
+
 namespace win32 {
 
-std::unique_ptr<PortBackend> OpenSimulatedPort(const std::string&, bool)
+namespace {
+
+std::set<std::string>& OpenDevices()
 {
-    return nullptr;  // placeholder
+    static std::set<std::string> devices;
+    return devices;
+}
+
+// A port as it comes from a fresh open: 9600 8N1, DTR and RTS raised.
+DCB DefaultState()
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = 9600;
+    dcb.fBinary = 1;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    return dcb;
+}
+
+class SimulatedPort : public PortBackend, private sim::BusListener {
+public:
+    SimulatedPort(const SimulatedPortSetup& setup)
+        : device_(setup.device), failFrom_(setup.failFrom), adapter_(sim::BenchFor(setup.device, setup.withCard))
+    {
+        OpenDevices().insert(device_);
+        adapter_.Bench().bus.AddListener(this);
+    }
+
+    ~SimulatedPort() override
+    {
+        adapter_.Bench().bus.RemoveListener(this);
+        OpenDevices().erase(device_);
+    }
+
+    SimulatedPort(const SimulatedPort&) = delete;
+    SimulatedPort& operator=(const SimulatedPort&) = delete;
+
+    bool GetState(DCB& dcb) override
+    {
+        dcb = state_;
+        return true;
+    }
+
+    bool SetState(const DCB& dcb) override
+    {
+        if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > 4 || dcb.StopBits > 2)
+            return false;
+        state_ = dcb;
+        ApplyLineControl(dcb);
+        return true;
+    }
+
+    bool SetTimeouts(const COMMTIMEOUTS& /*timeouts*/) override
+    {
+        return true;  // no data moves over the simulated port
+    }
+
+    bool Escape(DWORD function) override
+    {
+        if (Vanished())
+            return false;
+        switch (function) {
+        case SETDTR: adapter_.SetDtr(true); return true;
+        case CLRDTR: adapter_.SetDtr(false); return true;
+        case SETRTS: adapter_.SetRts(true); return true;
+        case CLRRTS: adapter_.SetRts(false); return true;
+        default: return false;
+        }
+    }
+
+    bool ModemStatus(DWORD& status) override
+    {
+        if (Vanished())
+            return false;
+        status = adapter_.Cts() ? MS_CTS_ON : 0;
+        return true;
+    }
+
+    void TraceTo(LineTrace* trace) override
+    {
+        trace_ = trace;
+        if (!trace_)
+            return;
+        trace_->Record(TracedLine::DTR, adapter_.Dtr());
+        trace_->Record(TracedLine::RTS, adapter_.Rts());
+        trace_->Record(TracedLine::CTS, adapter_.Cts());
+    }
+
+private:
+    // Counts the line operation; true from the one the adapter vanishes at.
+    bool Vanished()
+    {
+        ++lineOperations_;
+        return failFrom_ != 0 && lineOperations_ >= failFrom_;
+    }
+
+    // DISABLE lowers a line, ENABLE raises it, handshaking leaves it. A lowered
+    // clock goes first and a raised one last, so no change reads as a start or a stop.
+    void ApplyLineControl(const DCB& dcb)
+    {
+        if (dcb.fRtsControl == RTS_CONTROL_DISABLE)
+            MoveLine(TracedLine::RTS, false);
+        if (dcb.fDtrControl == DTR_CONTROL_DISABLE || dcb.fDtrControl == DTR_CONTROL_ENABLE)
+            MoveLine(TracedLine::DTR, dcb.fDtrControl == DTR_CONTROL_ENABLE);
+        if (dcb.fRtsControl == RTS_CONTROL_ENABLE)
+            MoveLine(TracedLine::RTS, true);
+    }
+
+    void MoveLine(TracedLine line, bool set)
+    {
+        const bool now = line == TracedLine::DTR ? adapter_.Dtr() : adapter_.Rts();
+        if (now == set)
+            return;
+        if (trace_)
+            trace_->Record(line, set);
+        if (line == TracedLine::DTR)
+            adapter_.SetDtr(set);
+        else
+            adapter_.SetRts(set);
+    }
+
+    // CTS follows the bus SDA, whoever moves it: the card's acknowledge shows too.
+    void OnBusChange(sim::BusLevels before, sim::BusLevels after) override
+    {
+        if (trace_ && before.sda != after.sda)
+            trace_->Record(TracedLine::CTS, after.sda);
+    }
+
+    std::string device_;
+    std::uint64_t failFrom_;
+    std::uint64_t lineOperations_ = 0;
+    sim::SimAdapter adapter_;
+    DCB state_ = DefaultState();
+    LineTrace* trace_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<PortBackend> OpenSimulatedPort(const SimulatedPortSetup& setup, std::string& error)
+{
+    if (OpenDevices().contains(setup.device)) {
+        error = "the simulated port is already open";
+        return nullptr;
+    }
+    return std::make_unique<SimulatedPort>(setup);
 }
 
 }  // namespace win32

@@ -1,0 +1,35 @@
+// Puts the relay card panel beside the main window whenever COM2 is the
+// simulated card. This file is a source of the executable itself, not of a
+// library: nothing calls into it, and a linker drops unreferenced objects
+// from a static library, registrar and all.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "companion_windows.h"
+#include "panel_placement.h"
+#include "relay_card_panel.h"
+#include "sim_bench.h"
+#include "window_frame.h"
+
+namespace {
+
+QWidget* MakeRelayCardPanel(const TBounds& mainForm)
+{
+    // The port was opened in the form's OnCreate; only a simulated card has a bench.
+    sim::SimBench* bench = sim::FindBench("COM2");
+    if (!bench || !bench->card)
+        return nullptr;
+
+    auto* panel = new RelayCardPanel(*bench->card);
+    const QRect formRect(mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height);
+    const QSize outer = panel->size() + QSize(TWindowFrame::Width, TWindowFrame::Height);
+    QScreen* screen = QGuiApplication::screenAt(formRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    panel->move(PanelPosition(formRect, outer, screen->availableGeometry()));
+    return panel;
+}
+
+const bool registered = (RegisterCompanionWindow(MakeRelayCardPanel), true);
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <QPainter>
+
+#include "lamp.h"
+
+namespace {
+
+constexpr int kDiameter = 16;
+constexpr int kGap = 3;
+
+}  // namespace
+
+Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent)
+    : QWidget(parent), name_(name), litColour_(litColour)
+{
+    setObjectName(name);
+    setToolTip(name);
+}
+
+void Lamp::SetLit(bool lit)
+{
+    if (lit == lit_)
+        return;
+    lit_ = lit;
+    update();
+}
+
+QSize Lamp::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {qMax(kDiameter, metrics.horizontalAdvance(name_)) + 4, kDiameter + kGap + metrics.height()};
+}
+
+void Lamp::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // A dark lamp still shows its colour faintly, as an unlit LED does.
+    const QRect bulb((width() - kDiameter) / 2, 0, kDiameter, kDiameter);
+    painter.setPen(QPen(QColor(40, 40, 40), 1));
+    painter.setBrush(lit_ ? litColour_ : litColour_.darker(400));
+    painter.drawEllipse(bulb);
+
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(0, kDiameter + kGap, width(), height() - kDiameter - kGap),
+                     Qt::AlignHCenter | Qt::AlignTop, name_);
+}

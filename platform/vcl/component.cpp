@@ -1,0 +1,27 @@
+#include <algorithm>
+
+#include "classes.h"
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
+{
+    if (owner_)
+        owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (owner_) {
+        auto& siblings = owner_->components_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        owner_->ComponentRemoved(this);
+    }
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components_.empty())
+        delete components_.back();  // its destructor takes it off the list
+}
+
+void TComponent::ComponentRemoved(TComponent* /*AComponent*/) {}

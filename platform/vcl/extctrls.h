@@ -1,0 +1,34 @@
+// The timer component: no window of its own, a tick every Interval
+// milliseconds while Enabled.
+#pragma once
+
+#include <memory>
+
+#include "classes.h"
+#include "vcl_property.h"
+
+class QTimer;
+
+class TTimer : public TComponent {
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    int GetInterval() const { return interval_; }
+    void SetInterval(int Value);
+
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    // A new timer runs, at 1000 ms, until told otherwise.
+    TProperty<TTimer, bool, &TTimer::GetEnabled, &TTimer::SetEnabled> Enabled{this};
+    TProperty<TTimer, int, &TTimer::GetInterval, &TTimer::SetInterval> Interval{this};
+
+    TNotifyEvent OnTimer;
+
+private:
+    void UpdateTimer();
+
+    std::unique_ptr<QTimer> timer_;
+    bool enabled_ = true;
+    int interval_ = 1000;
+};

@@ -1,0 +1,64 @@
+#include <QApplication>
+#include <QFont>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "form_window.h"
+#include "forms.h"
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(*this))
+{
+    // The controls' sizes are made for an 8-point sans serif at 96 pixels
+    // per inch, 11 pixels high: set in pixels, the text fits them on any screen.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    Handle()->setFont(font);
+}
+
+void TForm::ShowCaption(const String& Text) { Handle()->setWindowTitle(QString::fromUtf8(Text)); }
+
+void TForm::Show() { Handle()->show(); }
+
+// The window's own close box comes the same way, through closeEvent.
+void TForm::Close() { Handle()->close(); }
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+bool TForm::CloseQueried()
+{
+    const bool isMainForm = Application->MainForm() == this;
+    // The program is ending already: OnClose has had its say once.
+    if (isMainForm && Application->Terminated())
+        return true;
+
+    TCloseAction Action = caHide;
+    if (OnClose)
+        OnClose(this, Action);
+    if (Action == caNone)
+        return false;
+
+    // Whatever else it says, a main form that closes ends the program.
+    if (isMainForm) {
+        Application->Terminate();
+        return true;
+    }
+    switch (Action) {
+    case caMinimize:
+        Handle()->showMinimized();
+        return false;
+    case caFree: {
+        // Not from inside its own close event, and not if someone freed it first.
+        QPointer<QWidget> window = Handle();
+        QMetaObject::invokeMethod(
+            qApp, [this, window] { if (window) delete this; }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return true;
+    }
+}

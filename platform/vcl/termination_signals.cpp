@@ -1,0 +1,60 @@
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include "termination_signals.h"
+
+namespace {
+
+// A signal handler may do next to nothing: it writes one byte, and the
+// message loop reads it as a socket event.
+int pipeEnds[2] = {-1, -1};
+struct sigaction previousTerm;
+struct sigaction previousInt;
+
+void OnSignal(int Number)
+{
+    const char byte = static_cast<char>(Number);
+    [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
+}
+
+void Install(int Number, struct sigaction& Previous)
+{
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(Number, &action, &Previous);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> AskToClose) : askToClose_(std::move(AskToClose))
+{
+    if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;  // the default actions stay
+    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        char bytes[16];
+        while (read(pipeEnds[0], bytes, sizeof bytes) > 0) {
+        }
+        askToClose_();
+    });
+    Install(SIGTERM, previousTerm);
+    Install(SIGINT, previousInt);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (!notifier_)
+        return;
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGINT, &previousInt, nullptr);
+    notifier_.reset();
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+}

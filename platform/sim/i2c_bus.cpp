@@ -51,15 +51,17 @@ I2cBus::DriverId I2cBus::AttachDriver()
 
 void I2cBus::DetachDriver(DriverId driver)
 {
-    Drive(driver, BusLine::SCL, false);
-    Drive(driver, BusLine::SDA, false);
-    if (driver >= 0 && static_cast<std::size_t>(driver) < drivers_.size())
-        drivers_[static_cast<std::size_t>(driver)].attached = false;
+    Enqueue(PendingDrive{driver, BusLine::SCL, false, true});
 }
 
 void I2cBus::Drive(DriverId driver, BusLine line, bool pullLow)
 {
-    pending_.push_back(PendingDrive{driver, line, pullLow});
+    Enqueue(PendingDrive{driver, line, pullLow, false});
+}
+
+void I2cBus::Enqueue(PendingDrive drive)
+{
+    pending_.push_back(drive);
     if (delivering_)
         return;  // the outer call delivers it, once the current change is told
 
@@ -76,15 +78,32 @@ void I2cBus::Apply(PendingDrive drive)
 {
     if (drive.driver < 0 || static_cast<std::size_t>(drive.driver) >= drivers_.size())
         return;
-    Driver& driver = drivers_[static_cast<std::size_t>(drive.driver)];
-    const std::size_t line = IndexOf(drive.line);
-    if (driver.pulls[line] == drive.pullLow)
+    // By index: a listener told of a change may attach a driver, and the vector may grow.
+    const auto driver = static_cast<std::size_t>(drive.driver);
+    if (!drivers_[driver].attached)
+        return;  // a detached output is off the bus
+    if (drive.detach) {
+        // Clock first: with SDA still held this is a stop, which ends what the driver left open.
+        MoveLine(driver, BusLine::SCL, false);
+        MoveLine(driver, BusLine::SDA, false);
+        drivers_[driver].attached = false;
         return;
-    driver.pulls[line] = drive.pullLow;
-    pullers_[line] += drive.pullLow ? 1 : -1;
+    }
+    MoveLine(driver, drive.line, drive.pullLow);
+}
+
+// Invariant: pullers_ counts, per line, the attached drivers whose pulls are set.
+void I2cBus::MoveLine(std::size_t driver, BusLine line, bool pullLow)
+{
+    const std::size_t index = IndexOf(line);
+    bool& pulls = drivers_[driver].pulls[index];
+    if (pulls == pullLow)
+        return;
+    pulls = pullLow;
+    pullers_[index] += pullLow ? 1 : -1;
 
     const BusLevels before = levels_;
-    SetLevel(levels_, drive.line, pullers_[line] == 0);
+    SetLevel(levels_, line, pullers_[index] == 0);
     if (levels_ != before)
         Notify(before, levels_);
 }

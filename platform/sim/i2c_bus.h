@@ -56,9 +56,12 @@ private:
         DriverId driver;
         BusLine line;
         bool pullLow;
+        bool detach;  // release both lines, then leave the bus
     };
 
+    void Enqueue(PendingDrive drive);
     void Apply(PendingDrive drive);
+    void MoveLine(std::size_t driver, BusLine line, bool pullLow);
     void Notify(BusLevels before, BusLevels after);
     void DropRemovedListeners();
 

@@ -6,10 +6,8 @@ SimAdapter::SimAdapter(SimBench& bench) : bench_(bench), driver_(bench.bus.Attac
 
 SimAdapter::~SimAdapter()
 {
-    // Clock first: with SDA still low this is a stop, so the devices on the
-    // bus see the end of whatever the program left unfinished.
-    SetRts(true);
-    SetDtr(true);
+    // The bus lets go of the clock first: with SDA still low that is a stop,
+    // so the devices see the end of whatever the program left unfinished.
     bench_.bus.DetachDriver(driver_);
 }
 

@@ -1,0 +1,68 @@
+// A bus master that drives the simulated bus directly, bit by bit, so that a
+// test can also send what the real driver never would (half bytes, empty frames).
+#pragma once
+
+#include <cstdint>
+
+#include "i2c_bus.h"
+
+class BitMaster {
+public:
+    explicit BitMaster(sim::I2cBus& bus) : bus_(bus), driver_(bus.AttachDriver()) {}
+    ~BitMaster() { bus_.DetachDriver(driver_); }
+    BitMaster(const BitMaster&) = delete;
+    BitMaster& operator=(const BitMaster&) = delete;
+
+    // expects: idle. leaves: SCL low, SDA low.
+    void Start()
+    {
+        Sda(true);
+        Scl(true);
+        Sda(false);
+        Scl(false);
+    }
+
+    // A start from the middle of a frame. expects: SCL low.
+    void RepeatedStart()
+    {
+        Sda(true);
+        Scl(true);
+        Start();
+    }
+
+    // expects: SCL low. leaves: idle.
+    void Stop()
+    {
+        Sda(false);
+        Scl(true);
+        Sda(true);
+    }
+
+    // The first `bits` bits of value, most significant first. expects and leaves: SCL low.
+    void Bits(std::uint8_t value, int bits)
+    {
+        for (int i = 7; i > 7 - bits; --i) {
+            Sda(((value >> i) & 1) != 0);
+            Scl(true);
+            Scl(false);
+        }
+    }
+
+    // Eight bits and the acknowledge clock; true when a receiver acknowledged.
+    bool WriteByte(std::uint8_t value)
+    {
+        Bits(value, 8);
+        Sda(true);
+        Scl(true);
+        const bool acked = !bus_.Levels().sda;
+        Scl(false);
+        return acked;
+    }
+
+    void Sda(bool high) { bus_.Drive(driver_, sim::BusLine::SDA, !high); }
+    void Scl(bool high) { bus_.Drive(driver_, sim::BusLine::SCL, !high); }
+
+private:
+    sim::I2cBus& bus_;
+    sim::I2cBus::DriverId driver_;
+};

@@ -1,0 +1,129 @@
+// What the checker makes of what goes over the bus, well formed or not.
+#include <gtest/gtest.h>
+
+#include "bit_master.h"
+#include "protocol_checker.h"
+#include "relay_card.h"
+
+namespace {
+
+class Checked : public ::testing::Test {
+protected:
+    sim::I2cBus bus;
+    sim::ProtocolChecker checker{bus};
+    sim::RelayCard card{bus};
+    BitMaster master{bus};
+
+    void Frame(std::uint8_t data)
+    {
+        master.Start();
+        master.WriteByte(0x70);
+        master.WriteByte(data);
+        master.Stop();
+    }
+
+    std::string LastViolation() const
+    {
+        return checker.RecentViolations().empty() ? "" : checker.RecentViolations().back();
+    }
+};
+
+TEST_F(Checked, AWellFormedFrameIsRecordedWithItsAcknowledges)
+{
+    Frame(0xA5);
+    ASSERT_EQ(checker.FrameCount(), 1u);
+    const sim::CheckedFrame& frame = checker.RecentFrames().back();
+    EXPECT_EQ(frame.addressByte, 0x70);
+    EXPECT_EQ(frame.data, std::vector<std::uint8_t>{0xA5});
+    EXPECT_EQ(frame.acked, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(frame.stopped);
+    EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
+}
+
+TEST_F(Checked, IdlingAndClockingAnIdleBusAreNoFrames)
+{
+    master.Scl(false);
+    master.Sda(false);
+    master.Scl(true);
+    master.Sda(true);  // a stop outside a frame, as idling a port does
+    master.Scl(false);
+    master.Scl(true);
+    EXPECT_EQ(checker.FrameCount(), 0u);
+    EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
+}
+
+TEST_F(Checked, ARepeatedStartEndsAFrameWithoutAStop)
+{
+    master.Start();
+    master.WriteByte(0x70);
+    master.WriteByte(0x01);
+    master.RepeatedStart();
+    master.WriteByte(0x70);
+    master.WriteByte(0x02);
+    master.Stop();
+    ASSERT_EQ(checker.FrameCount(), 2u);
+    EXPECT_FALSE(checker.RecentFrames()[0].stopped);
+    EXPECT_TRUE(checker.RecentFrames()[1].stopped);
+    EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
+}
+
+struct BrokenFrame {
+    int bitsOfLastByte;  // of the byte after the address
+    bool endWithStop;
+    const char* expected;
+};
+
+class Broken : public Checked, public ::testing::WithParamInterface<BrokenFrame> {};
+
+TEST_P(Broken, AFrameCutOffInsideAByteIsAViolation)
+{
+    // Another address, so that the card leaves SDA alone after the eighth bit.
+    master.Start();
+    master.WriteByte(0x72);
+    master.Bits(0xFF, GetParam().bitsOfLastByte);
+    if (GetParam().endWithStop)
+        master.Stop();
+    else
+        master.RepeatedStart();
+    EXPECT_EQ(checker.ViolationCount(), 1u);
+    EXPECT_EQ(LastViolation(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, Broken,
+                         ::testing::Values(BrokenFrame{1, true, "stop after 1 clocks of byte 2 in frame 1"},
+                                           BrokenFrame{7, true, "stop after 7 clocks of byte 2 in frame 1"},
+                                           BrokenFrame{8, true, "stop after 8 clocks of byte 2 in frame 1"},
+                                           BrokenFrame{3, false, "repeated start after 3 clocks of byte 2 in frame 1"}));
+
+TEST_F(Checked, AStartRightBeforeAStopIsAFrameWithoutAnAddress)
+{
+    master.Start();
+    master.Stop();
+    EXPECT_EQ(checker.FrameCount(), 1u);
+    EXPECT_EQ(LastViolation(), "stop right after the start: frame 1 has no address byte");
+}
+
+TEST_F(Checked, HistoryIsBoundedWhileTheCountsGoOn)
+{
+    const std::size_t frames = sim::ProtocolChecker::kKeptFrames + 10;
+    for (std::size_t i = 0; i < frames; ++i)
+        Frame(static_cast<std::uint8_t>(i));
+    EXPECT_EQ(checker.FrameCount(), frames);
+    ASSERT_EQ(checker.RecentFrames().size(), sim::ProtocolChecker::kKeptFrames);
+    EXPECT_EQ(checker.RecentFrames().back().data, std::vector<std::uint8_t>{static_cast<std::uint8_t>(frames - 1)});
+    EXPECT_EQ(checker.RecentFrames().front().data, std::vector<std::uint8_t>{10});
+
+    for (std::size_t i = 0; i < sim::ProtocolChecker::kKeptViolations + 5; ++i) {
+        master.Start();
+        master.Stop();
+    }
+    EXPECT_EQ(checker.ViolationCount(), sim::ProtocolChecker::kKeptViolations + 5);
+    EXPECT_EQ(checker.RecentViolations().size(), sim::ProtocolChecker::kKeptViolations);
+
+    checker.Clear();
+    EXPECT_EQ(checker.FrameCount(), 0u);
+    EXPECT_TRUE(checker.RecentFrames().empty());
+    EXPECT_EQ(checker.ViolationCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The simulated adapter as a Win32 port: its state, its exclusivity, what it
+// does to the bus when the DCB moves the lines, its trace, and a vanishing adapter.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "port_backing.h"
+#include "scoped_env.h"
+#include "sim_bench.h"
+#include "temp_dir.h"
+#include "vcd_reader.h"
+#include "win32_comm.h"
+
+namespace {
+
+class SimPort : public ::testing::Test {
+protected:
+    SimPort() : env_("COM2", std::nullopt), trace_("COM2_TRACE", std::nullopt) {}
+    void SetUp() override { sim::ForgetBenches(); }
+    void TearDown() override
+    {
+        for (HANDLE handle : opened_)
+            CloseHandle(handle);
+        sim::ForgetBenches();
+    }
+
+    HANDLE Open()
+    {
+        HANDLE handle = CreateFileA("COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            opened_.push_back(handle);
+        return handle;
+    }
+
+    void Close(HANDLE handle)
+    {
+        std::erase(opened_, handle);
+        EXPECT_TRUE(CloseHandle(handle));
+    }
+
+private:
+    ScopedEnv env_;
+    ScopedEnv trace_;
+    std::vector<HANDLE> opened_;
+};
+
+TEST_F(SimPort, OpensAsAFreshPortAt9600Baud8N1WithBothLinesRaised)
+{
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, NOPARITY);
+    EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+    EXPECT_EQ(dcb.fDtrControl, DTR_CONTROL_ENABLE);
+    EXPECT_EQ(dcb.fRtsControl, RTS_CONTROL_ENABLE);
+    DWORD status = 0;
+    ASSERT_TRUE(GetCommModemStatus(port, &status));
+    EXPECT_EQ(status, MS_CTS_ON) << "SDA is released, and there are no other modem lines";
+}
+
+struct StateCase {
+    DWORD baud;
+    BYTE byteSize;
+    BYTE parity;
+    BYTE stopBits;
+    bool accepted;
+};
+
+class SimPortState : public SimPort, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(SimPortState, KeepsWhatAPortCouldTakeAndRefusesTheRest)
+{
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    const DCB before = dcb;
+    dcb.BaudRate = GetParam().baud;
+    dcb.ByteSize = GetParam().byteSize;
+    dcb.Parity = GetParam().parity;
+    dcb.StopBits = GetParam().stopBits;
+    EXPECT_EQ(SetCommState(port, &dcb) != FALSE, GetParam().accepted);
+
+    DCB after{};
+    ASSERT_TRUE(GetCommState(port, &after));
+    const DCB& expected = GetParam().accepted ? dcb : before;
+    EXPECT_EQ(after.BaudRate, expected.BaudRate);
+    EXPECT_EQ(after.ByteSize, expected.ByteSize);
+    EXPECT_EQ(after.Parity, expected.Parity);
+    EXPECT_EQ(after.StopBits, expected.StopBits);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SimPortState,
+                         ::testing::Values(StateCase{91200, 8, NOPARITY, ONESTOPBIT, true},
+                                           StateCase{110, 5, 4, 2, true},
+                                           StateCase{0, 8, NOPARITY, ONESTOPBIT, false},
+                                           StateCase{9600, 4, NOPARITY, ONESTOPBIT, false},
+                                           StateCase{9600, 9, NOPARITY, ONESTOPBIT, false},
+                                           StateCase{9600, 8, 5, ONESTOPBIT, false},
+                                           StateCase{9600, 8, NOPARITY, 3, false}));
+
+TEST_F(SimPort, IsHeldExclusivelyUntilClosed)
+{
+    HANDLE first = Open();
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(), INVALID_HANDLE_VALUE);
+    Close(first);
+    EXPECT_NE(Open(), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SimPort, LoweringBothLinesThroughTheDcbMakesNoBusCondition)
+{
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    sim::SimBench* bench = sim::FindBench("COM2");
+    ASSERT_NE(bench, nullptr);
+
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port, &dcb));
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    ASSERT_TRUE(SetCommState(port, &dcb));
+    EXPECT_EQ(bench->bus.Levels(), (sim::BusLevels{false, false}));
+
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    ASSERT_TRUE(SetCommState(port, &dcb));
+    EXPECT_EQ(bench->bus.Levels(), (sim::BusLevels{true, true}));
+
+    EXPECT_EQ(bench->checker.FrameCount(), 0u) << "no start was seen";
+    EXPECT_EQ(bench->checker.ViolationCount(), 0u);
+}
+
+TEST_F(SimPort, TheBenchOutlivesTheHandleAndTheCardKeepsItsOutputs)
+{
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    sim::SimBench* bench = sim::FindBench("COM2");
+    ASSERT_NE(bench, nullptr);
+    ASSERT_TRUE(EscapeCommFunction(port, CLRDTR));  // a start
+    Close(port);
+
+    EXPECT_EQ(sim::FindBench("COM2"), bench);
+    EXPECT_EQ(bench->bus.Levels(), (sim::BusLevels{true, true})) << "closing lets go of both lines";
+    ASSERT_NE(bench->card, nullptr);
+    EXPECT_EQ(bench->card->Outputs(), 0xFF);
+}
+
+TEST_F(SimPort, TheTraceShowsTheCardPullingSdaAsCts)
+{
+    TempDir dir;
+    const std::string path = dir.File("com2.vcd");
+    {
+        ScopedEnv trace("COM2_TRACE", path);
+        HANDLE port = Open();
+        ASSERT_NE(port, INVALID_HANDLE_VALUE);
+        // Start, then the address byte 0x70 (0111 0000), up to the eighth clock's fall.
+        EscapeCommFunction(port, CLRDTR);
+        EscapeCommFunction(port, CLRRTS);
+        for (bool bit : {false, true, true, true, false, false, false, false}) {
+            EscapeCommFunction(port, bit ? SETDTR : CLRDTR);
+            EscapeCommFunction(port, SETRTS);
+            EscapeCommFunction(port, CLRRTS);
+        }
+        EscapeCommFunction(port, SETDTR);  // SDA to the card, which holds it low
+        DWORD status = 0;
+        EXPECT_TRUE(GetCommModemStatus(port, &status));
+        EXPECT_EQ(status & MS_CTS_ON, 0u) << "acknowledged";
+        EscapeCommFunction(port, SETRTS);
+        EscapeCommFunction(port, CLRRTS);  // the card lets go as the acknowledge clock falls
+        Close(port);
+    }
+    const VcdTrace trace = ReadVcd(path);
+    const std::vector<std::string> words = CallWords(trace, {"DTR", "CTS"});
+    ASSERT_GE(words.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 3),
+              (std::vector<std::string>{"DTR=1", "CTS=1", "DTR=0"}))
+        << "the levels at open, then the start";
+    // The last address bit is 0, so the card's acknowledge shows only once DTR
+    // lets go; its release, which no call makes, is in the trace all the same.
+    const std::vector<std::string> tail(words.end() - 3, words.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"DTR=1", "CTS=0", "CTS=1"}));
+}
+
+TEST_F(SimPort, AVanishedAdapterFailsEveryLineOperationFromTheNthOn)
+{
+    ScopedEnv vanishing("COM2", "sim:fail-from=3");
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    DWORD status = 0;
+    EXPECT_TRUE(EscapeCommFunction(port, CLRDTR));
+    EXPECT_TRUE(GetCommModemStatus(port, &status));
+    EXPECT_FALSE(EscapeCommFunction(port, SETDTR));
+    EXPECT_FALSE(GetCommModemStatus(port, &status));
+    EXPECT_FALSE(EscapeCommFunction(port, SETRTS));
+    DCB dcb{};
+    EXPECT_TRUE(GetCommState(port, &dcb)) << "only the lines are gone";
+    Close(port);
+}
+
+struct BackingCase {
+    std::optional<std::string> setting;
+    win32::PortBacking::Kind kind;
+    std::uint64_t failFrom;
+};
+
+class Backing : public ::testing::TestWithParam<BackingCase> {};
+
+TEST_P(Backing, TheVariableNamedAfterThePortSaysWhatBacksIt)
+{
+    ScopedEnv env("COM5", GetParam().setting);
+    const win32::PortBacking backing = win32::BackingOf("COM5");
+    EXPECT_EQ(backing.kind, GetParam().kind);
+    EXPECT_EQ(backing.failFrom, GetParam().failFrom);
+    if (backing.kind == win32::PortBacking::Kind::Invalid) {
+        EXPECT_NE(backing.problem.find("COM5"), std::string::npos) << backing.problem;
+    }
+}
+
+using Kind = win32::PortBacking::Kind;
+INSTANTIATE_TEST_SUITE_P(Settings, Backing,
+                         ::testing::Values(BackingCase{std::nullopt, Kind::SimulatedCard, 0},
+                                           BackingCase{"sim", Kind::SimulatedCard, 0},
+                                           BackingCase{"sim:empty", Kind::SimulatedEmptyBus, 0},
+                                           BackingCase{"sim:fail-from=1", Kind::SimulatedCard, 1},
+                                           BackingCase{"sim:fail-from=62", Kind::SimulatedCard, 62},
+                                           BackingCase{"sim:fail-from=0", Kind::Invalid, 0},
+                                           BackingCase{"sim:fail-from=", Kind::Invalid, 0},
+                                           BackingCase{"sim:fail-from=7x", Kind::Invalid, 0},
+                                           BackingCase{"sim:fail-from=-1", Kind::Invalid, 0},
+                                           BackingCase{"SIM", Kind::Invalid, 0},
+                                           BackingCase{"", Kind::Invalid, 0},
+                                           BackingCase{"/dev/ttyUSB0", Kind::Tty, 0},
+                                           BackingCase{"ttyUSB0", Kind::Invalid, 0}));
+
+}  // namespace

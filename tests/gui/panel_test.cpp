@@ -1,0 +1,90 @@
+// The simulated card's panel: where it opens beside the main window, and
+// that it shows every frame the card takes.
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+#include "lamp.h"
+#include "panel_placement.h"
+#include "relay_card_panel.h"
+#include "relay_control.h"
+#include "i2c.h"
+#include "scoped_env.h"
+#include "sim_bench.h"
+
+class PanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PanelOpensBesideTheMainFormNeverOverIt_data()
+    {
+        QTest::addColumn<QRect>("form");
+        QTest::addColumn<QPoint>("expected");
+        // Screen 1280 x 1024, panel 260 x 200, 8 pixels apart, top edges level.
+        QTest::newRow("room on the right") << QRect(376, 463, 193, 243) << QPoint(577, 463);
+        QTest::newRow("right edge of the screen") << QRect(1000, 100, 193, 243) << QPoint(732, 100);
+        QTest::newRow("no room either side") << QRect(100, 50, 1000, 243) << QPoint(1108, 50);
+        QTest::newRow("just fits on the right") << QRect(0, 0, 1012, 243) << QPoint(1020, 0);
+    }
+    void PanelOpensBesideTheMainFormNeverOverIt()
+    {
+        QFETCH(QRect, form);
+        QFETCH(QPoint, expected);
+        const QSize panel(260, 200);
+        const QPoint at = PanelPosition(form, panel, QRect(0, 0, 1280, 1024));
+        QCOMPARE(at, expected);
+        QVERIFY(!QRect(at, panel).intersects(form));
+    }
+
+    void PanelShowsEveryFrameTheCardTakes()
+    {
+        ScopedEnv com2("COM2", "sim");
+        ScopedEnv trace("COM2_TRACE", std::nullopt);
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
+        StartRelayConsole();
+        sim::SimBench* bench = sim::FindBench("COM2");
+        QVERIFY(bench && bench->card);
+
+        auto panel = std::make_unique<RelayCardPanel>(*bench->card);
+        auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
+        auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
+        QVERIFY(frames && lastByte);
+        QCOMPARE(frames->text(), QStringLiteral("frames: 0"));
+
+        const std::uint8_t bytes[] = {0xA5, 0x05, 0x00, 0xFE};
+        int sent = 0;
+        for (const std::uint8_t byte : bytes) {
+            SendRelayFrame(byte);
+            ++sent;
+            for (int bit = 0; bit < 8; ++bit) {
+                auto* lamp = panel->findChild<Lamp*>(QStringLiteral("P%1").arg(bit));
+                QVERIFY(lamp);
+                QCOMPARE(lamp->IsLit(), bool((byte >> bit) & 1));
+            }
+            for (int relay = 1; relay <= 3; ++relay) {
+                auto* lamp = panel->findChild<Lamp*>(QStringLiteral("Relay %1").arg(relay));
+                QVERIFY(lamp);
+                QCOMPARE(lamp->IsLit(), bool((byte >> (relay - 1)) & 1));
+            }
+            const QString hex = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+            QCOMPARE(lastByte->text(), QStringLiteral("last byte: 0x") + hex);
+            QCOMPARE(frames->text(), QStringLiteral("frames: %1").arg(sent));
+        }
+
+        // Gone, it hears no more: a frame after it must not reach it.
+        panel.reset();
+        SendRelayFrame(0x01);
+        QCOMPARE(bench->card->Outputs(), 0x01);
+
+        ShutDownRelayConsole();
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
+    }
+};
+
+QTEST_MAIN(PanelTest)
+#include "panel_test.moc"

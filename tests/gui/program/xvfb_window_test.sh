@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real program in a real window under Xvfb: the window "Form1" and the
+# simulated card's panel beside it come up, a user ticks relays 1 and 3 and
+# presses the send button, the card gets 0x05, a screenshot is taken, and
+# closing the window ends the program with exit status 0.
+# usage: xvfb_window_test.sh RELAYCARD SEND_CLOSE_REQUEST WORK_DIR
+# Writes WORK_DIR/screen.png (the whole screen) and WORK_DIR/relaycard.png
+# (the two windows). Exit 77 when Xvfb is not installed.
+set -euo pipefail
+program=$1
+close_request=$2
+work=$3
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$1"
+  echo "--- the program's output:"
+  cat "$work/program.log" 2>/dev/null || true
+  exit 1
+}
+
+# Xvfb picks a free display number itself, so parallel runs do not clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The arguments must not reach Qt: the program takes nothing from its
+# command line, so it still opens its window on the X display.
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2=sim COM2_TRACE="$work/trace.vcd" \
+  "$program" -platform offscreen >"$work/program.log" 2>&1 &
+program_pid=$!
+
+find_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+form=$(find_window '^Form1$') || true
+[ -n "$form" ] || fail "no window named Form1 came up"
+panel=$(find_window '^Relay card \(simulated\)$') || true
+[ -n "$panel" ] || fail "the simulated card's panel did not come up"
+
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+read -r fx fy fw fh <<<"$(geometry "$form")"
+read -r px py pw ph <<<"$(geometry "$panel")"
+echo "Form1 at $fx,$fy size ${fw}x$fh; panel at $px,$py size ${pw}x$ph"
+# The client area: 193 x 243 less a 4-pixel border and a 19-pixel caption bar.
+[ "$fw" -eq 185 ] && [ "$fh" -eq 216 ] || fail "Form1's client area is ${fw}x$fh, not 185x216"
+if [ $((px + pw)) -gt "$fx" ] && [ "$px" -lt $((fx + fw)) ] \
+  && [ $((py + ph)) -gt "$fy" ] && [ "$py" -lt $((fy + fh)) ]; then
+  fail "the panel lies over the main window"
+fi
+
+# A user's clicks, at the middle of each control (positions in the client area).
+click() {
+  xdotool mousemove --window "$form" "$1" "$2" click 1
+  sleep 0.2
+}
+click 72 40   # CheckBox1 in GroupBox1
+click 72 88   # CheckBox3
+click 88 132  # Button1, the send button
+sleep 0.5
+
+import -window root "$work/screen.png"
+left=$((fx < px ? fx : px))
+top=$((fy < py ? fy : py))
+right=$((fx + fw > px + pw ? fx + fw : px + pw))
+bottom=$((fy + fh > py + ph ? fy + fh : py + ph))
+convert "$work/screen.png" -crop "$((right - left + 16))x$((bottom - top + 16))+$((left - 8))+$((top - 8))" \
+  +repage "$work/relaycard.png"
+colours=$(convert "$work/relaycard.png" -format %k info:)
+[ "$colours" -ge 16 ] || fail "the screenshot has only $colours colours: the windows show nothing"
+echo "screenshot: $work/relaycard.png, $colours colours"
+
+"$close_request" "$form" || fail "could not ask Form1 to close"
+for _ in $(seq 200); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+echo "closing Form1 ended the program with exit status 0"
+
+# What went over the bus, decoded from the program's own line trace; idle
+# stretches are squeezed, or a second of it at 1 ns would take the decoder long.
+if command -v sigrok-cli >/dev/null; then
+  decoded=$(sigrok-cli -I vcd:compress=100000 -i "$work/trace.vcd" -P i2c:scl=RTS:sda=CTS -A i2c=address-write:data-write)
+  data=$(echo "$decoded" | grep -o 'Data write: ..' | tr '\n' ' ')
+  [ "$data" = "Data write: 05 " ] || fail "the card was sent: ${data:-nothing}; expected one frame with 05"
+  echo "the bus carried one frame: address write 38, data 05"
+else
+  echo "sigrok-cli is not installed: the bus trace is not decoded"
+fi

@@ -1,0 +1,23 @@
+// One figure a line: its number, what it is, the measured value, the goal,
+// and whether the goal is met.
+#pragma once
+
+#include <cstdio>
+
+inline void PrintFigure(int number, const char* what, double value, const char* goal, bool met)
+{
+    std::printf("figure %d  %-58s %10.3f   goal %-10s %s\n", number, what, value, goal, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// The ratio of two times, with both beside it.
+inline void PrintRatioFigure(int number, const char* what, double ours, double theirs, const char* unit,
+                             double atMost)
+{
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "<= %.2f", atMost);
+    const double ratio = ours / theirs;
+    std::printf("figure %d  %-58s %10.3f   goal %-10s %s   (%.1f %s / %.1f %s)\n", number, what, ratio, goal,
+                ratio <= atMost ? "met" : "MISSED", ours, unit, theirs, unit);
+    std::fflush(stdout);
+}

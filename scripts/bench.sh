@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the benchmarks into build-bench/ and prints the six figures of
+# docs/performance.md, one a line, each with its goal and whether it is met.
+# Figures 5 and 6 need the window program and run it under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+bin=build-bench/bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "relaycard benchmarks on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), kernel $(uname -r)"
+
+# 1 and 3: Google Benchmark; its own table goes to a file.
+"$bin/line_and_frame_bench" --benchmark_out="$work/line_and_frame.json" --benchmark_out_format=json \
+  >"$work/line_and_frame.txt"
+grep '^figure 1 ' "$work/line_and_frame.txt"
+
+# 2: every system call the frames make, from strace; each frame sits between two getppid().
+frames=20
+strace -qq -o "$work/strace.txt" "$bin/frame_driver" pty "$frames" 2>/dev/null
+awk -v frames="$frames" '
+  /getppid\(\)/ { inside = !inside; next }
+  inside { calls++; if ($0 ~ /TIOCMBIS|TIOCMBIC/) writes++; else if ($0 ~ /TIOCMGET/) reads++; else other++ }
+  END {
+    per = calls / frames
+    met = (calls == 64 * frames && writes == 62 * frames && reads == 2 * frames && other == 0)
+    printf "figure 2  %-58s %10.3f   goal %-10s %s   (%d TIOCMBIS/TIOCMBIC, %d TIOCMGET, %d other, per frame)\n",
+      "system calls per relay frame on a pty", per, "== 64", met ? "met" : "MISSED",
+      writes / frames, reads / frames, other / frames
+  }' "$work/strace.txt"
+
+grep '^figure 3 ' "$work/line_and_frame.txt"
+
+# 4: instructions per frame under callgrind, on a port that did not open so
+# that the line calls cost next to nothing; BusDelay is inlined into the
+# bus conditions, so the frame as a whole is counted. 61 delays of 60 passes,
+# each pass at least a load, a decrement stored back and a branch: 10,980.
+frames=100
+valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --toggle-collect='SendRelayFrame*' \
+  "$bin/frame_driver" missing "$frames" >/dev/null 2>&1
+total=$(callgrind_annotate "$work/callgrind.out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+awk -v total="$total" -v frames="$frames" 'BEGIN {
+  per = total / frames; least = 61 * 60 * 3
+  printf "figure 4  %-58s %10.0f   goal %-10s %s   (%.1f a delay pass, if all were delay)\n",
+    "instructions per relay frame (callgrind)", per, ">= 10980", (per >= least ? "met" : "MISSED"), per / (61 * 60)
+}'
+
+# 5 and 6: the window program under Xvfb.
+if [ ! -x build-bench/relaycard ]; then
+  echo "figure 5  start-up and peak memory against a minimal Qt program: not measured - build-bench/relaycard is not built"
+  echo "figure 6  timer fidelity over 20 ticks: not measured - build-bench/relaycard is not built"
+  exit 0
+fi
+xvfb-run -a -s '-screen 0 1280x1024x24' "$bin/window_start_bench" build-bench/relaycard "$bin/minimal_window"
+xvfb-run -a -s '-screen 0 1280x1024x24' bench/timer_fidelity.sh build-bench/relaycard "$bin/timer_fidelity" "$work"

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "form_fixture.h"
+#include "offscreen_test_main.h"
 #include "open_ports.h"
 #include "recording_port.h"
 
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+RELAYCARD_OFFSCREEN_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

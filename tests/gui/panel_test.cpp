@@ -5,11 +5,12 @@
 
 #include <memory>
 
+#include "i2c.h"
 #include "lamp.h"
+#include "offscreen_test_main.h"
 #include "panel_placement.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
-#include "i2c.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
 
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PanelTest)
+RELAYCARD_OFFSCREEN_TEST_MAIN(PanelTest)
 #include "panel_test.moc"

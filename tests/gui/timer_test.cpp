@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "form_fixture.h"
+#include "offscreen_test_main.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TimerTest)
+RELAYCARD_OFFSCREEN_TEST_MAIN(TimerTest)
 #include "timer_test.moc"

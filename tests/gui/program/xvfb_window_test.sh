@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real window under Xvfb: the window "Form1" and the
 # simulated card's panel beside it come up, a user ticks relays 1 and 3 and
-# presses the send button, the card gets 0x05, a screenshot is taken, and
-# closing the window ends the program with exit status 0.
+# presses the send button, a screenshot is taken, then "Timer ON"; closing
+# the window while it counts ends the program with exit status 0, and the
+# program's line trace shows 0x05 and then the counting values.
 # usage: xvfb_window_test.sh RELAYCARD SEND_CLOSE_REQUEST WORK_DIR
 # Writes WORK_DIR/screen.png (the whole screen) and WORK_DIR/relaycard.png
 # (the two windows). Exit 77 when Xvfb is not installed.
@@ -95,6 +96,9 @@ colours=$(convert "$work/relaycard.png" -format %k info:)
 [ "$colours" -ge 16 ] || fail "the screenshot has only $colours colours: the windows show nothing"
 echo "screenshot: $work/relaycard.png, $colours colours"
 
+# Closed while counting: the close ends the pattern and the program alike.
+click 88 164  # Button2, Timer ON
+sleep 1.8
 "$close_request" "$form" || fail "could not ask Form1 to close"
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2>/dev/null || break
@@ -105,15 +109,24 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with exit status $status"
-echo "closing Form1 ended the program with exit status 0"
+echo "closing Form1 while counting ended the program with exit status 0"
 
 # What went over the bus, decoded from the program's own line trace; idle
 # stretches are squeezed, or a second of it at 1 ns would take the decoder long.
 if command -v sigrok-cli >/dev/null; then
   decoded=$(sigrok-cli -I vcd:compress=100000 -i "$work/trace.vcd" -P i2c:scl=RTS:sda=CTS -A i2c=address-write:data-write)
-  data=$(echo "$decoded" | grep -o 'Data write: ..' | tr '\n' ' ')
-  [ "$data" = "Data write: 05 " ] || fail "the card was sent: ${data:-nothing}; expected one frame with 05"
-  echo "the bus carried one frame: address write 38, data 05"
+  data=$(echo "$decoded" | sed -n 's/.*Data write: //p' | tr '\n' ' ')
+  # The relays first, then the counting pattern from 0 until the close.
+  case "$data" in
+    "05 00 "*) ;;
+    *) fail "the card was sent: ${data:-nothing}; expected 05, then 00, 01, ..." ;;
+  esac
+  expected=0
+  for value in ${data#05 }; do
+    [ "$((16#$value))" -eq "$expected" ] || fail "the counting pattern went: ${data#05 }"
+    expected=$((expected + 1))
+  done
+  echo "the bus carried 05, then the counting values: ${data#05 }"
 else
   echo "sigrok-cli is not installed: the bus trace is not decoded"
 fi

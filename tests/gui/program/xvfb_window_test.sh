@@ -49,7 +49,11 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The arguments must not reach Qt: the program takes nothing from its
 # command line, so it still opens its window on the X display.
+# Built with the sanitizers, the program is held to LeakSanitizer too, less
+# what libdbus keeps (lsan.supp).
+suppressions="$(dirname "$0")/lsan.supp"
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2=sim COM2_TRACE="$work/trace.vcd" \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
   "$program" -platform offscreen >"$work/program.log" 2>&1 &
 program_pid=$!
 

@@ -1,0 +1,72 @@
+// Figure 6: how well the window's 500 ms timer keeps time, from a line trace
+// of the counting frames. A frame begins with its start condition, SDA (DTR)
+// falling while SCL (RTS) is high.
+//   timer_fidelity TRACE.vcd
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "figure_line.h"
+
+namespace {
+
+constexpr int kTicks = 20;
+constexpr double kIntervalMs = 500.0;
+
+// The times (ns) of every start condition in the trace.
+std::vector<std::uint64_t> FrameStarts(std::ifstream& vcd)
+{
+    std::vector<std::uint64_t> starts;
+    std::uint64_t now = 0;
+    bool dtr = true;
+    bool rts = true;
+    std::string line;
+    while (std::getline(vcd, line)) {
+        if (line.size() >= 2 && line[0] == '#') {
+            now = std::stoull(line.substr(1));
+        } else if (line.size() == 2 && (line[0] == '0' || line[0] == '1')) {
+            const bool level = line[0] == '1';
+            if (line[1] == '!') {
+                if (dtr && !level && rts)
+                    starts.push_back(now);
+                dtr = level;
+            } else if (line[1] == '"') {
+                rts = level;
+            }
+        }
+    }
+    return starts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::ifstream vcd(argc == 2 ? argv[1] : "");
+    if (!vcd) {
+        std::fprintf(stderr, "usage: %s TRACE.vcd\n", argv[0]);
+        return 2;
+    }
+    const std::vector<std::uint64_t> starts = FrameStarts(vcd);
+    if (starts.size() < kTicks + 1) {
+        std::printf("figure 6  only %zu counting frames in the trace, %d needed\n", starts.size(), kTicks + 1);
+        return 1;
+    }
+    std::vector<double> offsets;  // of each period from the interval, ms
+    for (int n = 1; n <= kTicks; ++n)
+        offsets.push_back(std::fabs((starts[n] - starts[n - 1]) / 1e6 - kIntervalMs));
+    const double largest = *std::max_element(offsets.begin(), offsets.end());
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[kTicks / 2 - 1] + sorted[kTicks / 2]) / 2;
+    const double drift = std::fabs((starts[kTicks] - starts[0]) / 1e6 - kTicks * kIntervalMs);
+
+    PrintFigure(6, "timer period, median distance from 500 ms (ms)", median, "<= 1", median <= 1.0);
+    PrintFigure(6, "timer period, largest distance from 500 ms (ms)", largest, "<= 5", largest <= 5.0);
+    PrintFigure(6, "20th tick from its schedule (ms)", drift, "<= 5", drift <= 5.0);
+    return 0;
+}

@@ -1,0 +1,81 @@
+// Loaded into the real program (LD_PRELOAD) by the bad-ports test: once the
+// main window is shown, it uses the window as a person would - ticks a relay,
+// presses send (timed), starts and stops the counting - and closes it. What
+// it sees goes to standard error as "probe: ..." lines.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kControls[] = {"Relais 1", "Relais 2", "Relais 3", "Send Byte zur Relaiskarte", "Timer ON",
+                                     "Timer OFF"};
+
+void Say(const char* format, double value = 0)
+{
+    std::fprintf(stderr, "probe: ");
+    std::fprintf(stderr, format, value);
+    std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+}
+
+QAbstractButton* Control(QWidget& form, const char* caption)
+{
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->text() == QString::fromUtf8(caption))
+            return button;
+    return nullptr;
+}
+
+QWidget* ShownMainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == QStringLiteral("Form1"))
+            return window;
+    return nullptr;
+}
+
+void UseTheWindow(QWidget& form)
+{
+    Say("window shown");
+    Control(form, "Relais 1")->click();
+    QElapsedTimer send;
+    send.start();
+    Control(form, "Send Byte zur Relaiskarte")->click();
+    Say("send returned in %.1f ms", static_cast<double>(send.nsecsElapsed()) / 1e6);
+
+    Control(form, "Timer ON")->click();
+    QTimer::singleShot(700, &form, [&form] {
+        Control(form, "Timer OFF")->click();
+        Say("closing the window");
+        form.close();
+    });
+}
+
+void StartProbe()
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        QWidget* form = ShownMainWindow();
+        if (form == nullptr)
+            return;
+        poll->stop();
+        for (const char* caption : kControls)
+            if (Control(*form, caption) == nullptr) {
+                std::fprintf(stderr, "probe: missing control %s\n", caption);
+                form->close();
+                return;
+            }
+        UseTheWindow(*form);
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartProbe)

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "program_run.h"
 #include "temp_dir.h"
@@ -66,35 +65,35 @@ struct BadPort {
     const char* name;
     // The COM2 setting, made on the workbench; nullopt leaves COM2 unset.
     std::function<std::optional<std::string>(Workbench&)> com2;
-    const char* says;  // what standard error must say, a regular expression
+    const char* says;  // words standard error must hold
 };
 
 const BadPort kPorts[] = {
     {"unset", [](Workbench&) { return std::nullopt; }, "COM2: simulated adapter with the relay card"},
     {"sim", [](Workbench&) { return "sim"; }, "COM2: simulated adapter with the relay card"},
     {"sim_empty", [](Workbench&) { return "sim:empty"; }, "COM2: simulated adapter on a bus with no device"},
-    {"missing_path", [](Workbench& w) { return w.dir.File("ttyGone"); }, "COM2 \\(/.*/ttyGone\\): No such device"},
-    {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "not a serial port \\(a directory\\)"},
+    {"missing_path", [](Workbench& w) { return w.dir.File("ttyGone"); }, "/ttyGone): No such device - is the adapter plugged in?"},
+    {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "not a serial port (a directory)"},
     {"regular_file",
      [](Workbench& w) {
          std::ofstream(w.dir.File("plain.txt")) << "no port\n";
          return w.dir.File("plain.txt");
      },
-     "not a serial port \\(a regular file\\)"},
-    {"dev_null", [](Workbench&) { return "/dev/null"; }, "not a serial port \\(a character device that is no terminal\\)"},
+     "not a serial port (a regular file)"},
+    {"dev_null", [](Workbench&) { return "/dev/null"; }, "not a serial port (a character device that is no terminal)"},
     {"fifo",
      [](Workbench& w) {
          mkfifo(w.dir.File("fifo").c_str(), 0600);
          return w.dir.File("fifo");
      },
-     "not a serial port \\(a FIFO\\)"},
-    {"pty", [](Workbench& w) { return w.pty.Path(); }, "COM2 \\(/dev/pts/[0-9]+\\): serial port"},
+     "not a serial port (a FIFO)"},
+    {"pty", [](Workbench& w) { return w.pty.Path(); }, "): serial port"},
     {"held_by_another_process",
      [](Workbench& w) {
          EXPECT_TRUE(w.heldPty.Hold());
          return w.heldPty.Path();
      },
-     "COM2 \\(/dev/pts/[0-9]+\\): busy - another program has it open"},
+     "): busy - another program has it open"},
     {"empty_value", [](Workbench&) { return ""; }, "COM2 is set but empty"},
     {"path_of_10000_characters", [](Workbench&) { return "/" + std::string(9999, 'x'); }, "path too long"},
 };
@@ -120,14 +119,18 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     const std::string& said = run.standardError;
     ASSERT_TRUE(run.finished) << "still running after a minute; it said:\n" << said;
     EXPECT_EQ(run.exitCode, 0) << said;
-    EXPECT_TRUE(std::regex_search(said, std::regex(GetParam().says))) << "wanted /" << GetParam().says << "/ in:\n" << said;
+    EXPECT_NE(said.find(std::string("COM2") + (com2 && !com2->empty() && (*com2)[0] == '/' ? " (" + *com2 + ")" : "")),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(GetParam().says), std::string::npos) << "wanted \"" << GetParam().says << "\" in:\n" << said;
     EXPECT_NE(said.find("probe: window shown"), std::string::npos) << said;
     EXPECT_EQ(said.find("probe: missing control"), std::string::npos) << said;
     EXPECT_NE(said.find("probe: closing the window"), std::string::npos) << said;
 
-    std::smatch send;
-    ASSERT_TRUE(std::regex_search(said, send, std::regex("probe: send returned in ([0-9.]+) ms"))) << said;
-    EXPECT_LT(std::stod(send[1]), 1000.0) << "a send must return within a second";
+    const std::string sendLine = "probe: send returned in ";
+    const std::size_t send = said.find(sendLine);
+    ASSERT_NE(send, std::string::npos) << said;
+    EXPECT_LT(std::stod(said.substr(send + sendLine.size())), 1000.0) << "a send must return within a second";
 }
 
 INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts),

@@ -1,14 +1,14 @@
 // Controls: what sits on a form. Every control here is windowed, so each one
-// has a native window (its Handle, a Qt widget), a place in its parent and a
+// has a native window (its Handle), a place in its parent and a
 // place in its parent's tab order.
 #pragma once
 
 #include <vector>
 
 #include "classes.h"
+#include "native_types.h"
 #include "vcl_property.h"
 
-class QWidget;
 class TWinControl;
 
 class TControl : public TComponent {
@@ -39,11 +39,11 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
     // The native window.
-    QWidget* Handle() const { return widget_; }
+    TNativeHandle Handle() const { return widget_; }
 
 protected:
     // Takes the widget over; the control deletes it.
-    TControl(TComponent* AOwner, QWidget* Widget);
+    TControl(TComponent* AOwner, TNativeHandle Widget);
 
     // The frame around the client area that Width and Height include; none for a child.
     virtual int FrameWidth() const { return 0; }
@@ -52,7 +52,7 @@ protected:
     virtual void ShowCaption(const String& Text) = 0;
 
 private:
-    QWidget* widget_;
+    TNativeHandle widget_;
     TWinControl* parent_ = nullptr;
     String caption_;
 };
@@ -75,10 +75,10 @@ private:
     void InsertControl(TControl* Child);
     void RemoveControl(TControl* Child);
 
-    // Qt keeps one focus chain per window: it is laid again, depth first, from
-    // every parent's tab order whenever one changes.
+    // The native tab order is laid again from every parent's tab order
+    // whenever one changes.
     void UpdateFocusChain();
-    void AppendFocusOrder(std::vector<QWidget*>& Chain) const;
+    void AppendFocusOrder(std::vector<TNativeHandle>& Chain) const;
 
     // The children in tab order; every control here is windowed, so each
     // takes part in it.

@@ -5,9 +5,8 @@
 #include <memory>
 
 #include "classes.h"
+#include "native_types.h"
 #include "vcl_property.h"
-
-class QTimer;
 
 class TTimer : public TComponent {
     bool GetEnabled() const { return enabled_; }
@@ -28,7 +27,7 @@ public:
 private:
     void UpdateTimer();
 
-    std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<TNativeTimer> timer_;
     bool enabled_ = true;
     int interval_ = 1000;
 };

@@ -7,8 +7,6 @@
 #include "controls.h"
 #include "window_frame.h"
 
-class QApplication;
-
 // What becomes of a form that is asked to close; its OnClose may change it.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -75,7 +73,7 @@ private:
     void FormCreated(TForm* Form);
     void RunMessageLoop();
 
-    std::unique_ptr<QApplication> toolkit_;
+    std::unique_ptr<TNativeToolkit> toolkit_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;

@@ -9,3 +9,7 @@ if(TARGET relaycard_sim_panel)
   target_sources(relaycard PRIVATE ${PROJECT_SOURCE_DIR}/platform/sim_panel/install_panel.cpp)
   target_link_libraries(relaycard PRIVATE relaycard_sim_panel)
 endif()
+if(WIN32)
+  # A window program: no console opens beside it.
+  set_target_properties(relaycard PROPERTIES WIN32_EXECUTABLE ON)
+endif()

@@ -6,7 +6,11 @@ CreateFileW returned for \\\\.\\com2, and takes, in order, every DTR/RTS
 call and modem-status read made on that handle. They must be the idle
 pair and then exactly one frame per data byte given, step for step.
 
-usage: comm_trace.py TRACE DATA_BYTE...   (for example: trace.txt 0x05)
+With --then-counting, the frames given must be followed by one or more
+frames of the counting pattern from its start: 0, 1, 2, ...
+
+usage: comm_trace.py TRACE DATA_BYTE... [--then-counting]
+       (for example: trace.txt 0x05)
 """
 import re
 import sys
@@ -91,15 +95,21 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    with open(argv[0], errors="replace") as trace:
+    counting = "--then-counting" in argv
+    words = [word for word in argv if word != "--then-counting"]
+    with open(words[0], errors="replace") as trace:
         lines = trace.read().splitlines()
-    data = [int(word, 0) for word in argv[1:]]
+    data = [int(word, 0) for word in words[1:]]
 
     handle = com2_handle(lines)
     if handle is None:
         print("FAIL: the trace shows no CreateFileW of \\\\.\\com2", file=sys.stderr)
         return 1
     seen = calls_on(handle, lines)
+    if counting:
+        # As many counting steps as the trace has room for, one at least.
+        steps = max(1, (len(seen) - len(idle())) // len(frame(0)) - len(data))
+        data += list(range(steps))
     expected = idle()
     for value in data:
         expected += frame(value)

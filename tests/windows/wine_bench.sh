@@ -41,8 +41,30 @@ tidy_wine_bench() {
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX" "$WINEPREFIX.boot.log"
   fi
-  if [ -n "${PTY_HOLDER_PID:-}" ]; then
-    kill "$PTY_HOLDER_PID" 2>/dev/null || true
-    wait "$PTY_HOLDER_PID" 2>/dev/null || true
-  fi
+  local pid
+  for pid in "${PTY_HOLDER_PID:-}" "${XVFB_PID:-}"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+require_display_tools() {
+  local tool
+  for tool in Xvfb xdotool import identify; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (xvfb, xdotool, imagemagick)"
+  done
+}
+
+# A virtual screen on the first free display number.
+start_xvfb() {
+  local fifo
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/relaycard-xvfb.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  XVFB_PID=$!
+  read -r -t 30 display_number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+  rm -f "$fifo"
+  export DISPLAY=:$display_number
+  echo "X display $DISPLAY"
 }

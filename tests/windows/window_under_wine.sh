@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# relaycard.exe under Wine on a virtual screen, COM2 a pty:
+# - the window "Form1" comes up with its controls where the form puts them,
+#   captions and all, and Tab goes round them in tab order;
+# - ticking relays 1 and 3 and pressing the send button makes exactly the
+#   idle pair and one frame with 0x05 in Wine's own comm trace;
+# - Timer ON goes on with the counting pattern from 0, Timer OFF stops it;
+# - closing the window ends the program with exit code 0.
+# A screenshot of the window is kept.
+# usage: window_under_wine.sh RELAYCARD_EXE LIST_FORM_CONTROLS_EXE ARTIFACT_DIR
+set -euo pipefail
+source "$(dirname "$0")/wine_bench.sh"
+program=$1
+lister=$2
+artifacts=$3
+require_wine
+require_display_tools
+for exe in "$program" "$lister"; do
+  [ -f "$exe" ] || { echo "no $exe" >&2; exit 1; }
+done
+mkdir -p "$artifacts"
+
+trap tidy_wine_bench EXIT
+start_xvfb
+make_wine_prefix
+hold_pty_as_com2
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+trace=$artifacts/window-comm-trace.txt
+WINEDEBUG=+comm,+file timeout 300 wine "$program" >"$artifacts/window-output.txt" 2>"$trace" &
+program_pid=$!
+
+form=
+for _ in $(seq 120); do
+  form=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$form" ] && break
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window came up"
+  sleep 0.5
+done
+[ -n "$form" ] || fail "no window Form1 within 60 s"
+
+controls=$artifacts/form1-controls.txt
+# Windows ends its lines with CR LF.
+list_controls() { wine "$lister" Form1 | tr -d '\r' >"$controls"; }
+# Where a control is on the screen, by its caption.
+centre_of() { grep -F "\"$1\"" "$controls" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\)$/\1 \2/p'; }
+# Wine takes a click only once it has seen the pointer arrive.
+click() {
+  xdotool mousemove $(centre_of "$1")
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+
+# The controls as Windows sees them, in tab order; the screen positions aside.
+sleep 1  # the first paint
+list_controls
+cat >"$artifacts/form1-expected.txt" <<'LAYOUT'
+TForm "Form1" 376,463 193x243
+  Button push "Send Byte zur Relaiskarte" 8,120 161x25
+  Button groupbox "Byte für Relaiskarte" 8,8 161x105
+    Button autocheckbox "Relais 1" 16,24 97x17 unchecked
+    Button autocheckbox "Relais 2" 16,48 97x17 unchecked
+    Button autocheckbox "Relais 3" 16,72 97x17 unchecked
+  Button push "Timer ON" 8,152 161x25
+  Button push "Timer OFF" 8,184 161x25
+LAYOUT
+sed 's/\( focused\)\? @ [0-9,]*$//' "$controls" | diff -u "$artifacts/form1-expected.txt" - ||
+  fail "the window's controls differ from the form's layout"
+echo "Form1 and its controls are there, in tab order"
+
+# The focus starts on the first control in tab order, and Tab goes round
+# them all: into the group box and out again.
+focused() {
+  list_controls
+  sed -n 's/.*"\(.*\)".* focused @.*/\1/p' "$controls"
+}
+xdotool windowfocus --sync "$form"
+sleep 0.5
+expected_focus="Send Byte zur Relaiskarte"
+for next in "Relais 1" "Relais 2" "Relais 3" "Timer ON" "Timer OFF" "Send Byte zur Relaiskarte"; do
+  [ "$(focused)" = "$expected_focus" ] || fail "the focus is on \"$(focused)\", not on \"$expected_focus\""
+  xdotool key Tab
+  sleep 0.3
+  expected_focus=$next
+done
+[ "$(focused)" = "$expected_focus" ] || fail "Tab did not come round to \"$expected_focus\""
+echo "Tab goes round the controls in tab order"
+
+screenshot=$artifacts/relaycard-window.png
+import -window "$form" "$screenshot"
+colours=$(identify -format '%k' "$screenshot")
+[ "$colours" -ge 3 ] || fail "the screenshot is blank ($colours colours)"
+echo "screenshot: $screenshot ($colours colours)"
+
+# Polls the trace until the line calls on COM2 are as given, for up to 30 s.
+await_frames() {
+  local snapshot=$artifacts/trace-snapshot.txt
+  for _ in $(seq 60); do
+    cp "$trace" "$snapshot"
+    python3 "$WINDOWS_TESTS_DIR/comm_trace.py" "$snapshot" "$@" >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  python3 "$WINDOWS_TESTS_DIR/comm_trace.py" "$snapshot" "$@"
+}
+line_calls() { grep -cE 'io_control .*IOCTL_SERIAL_((SET|CLR)_(DTR|RTS)|GET_MODEMSTATUS)' "$trace" || true; }
+
+click "Relais 1"
+click "Relais 3"
+list_controls
+grep -q '"Relais 1".* checked' "$controls" && grep -q '"Relais 3".* checked' "$controls" &&
+  grep -q '"Relais 2".* unchecked' "$controls" || fail "the clicks did not tick relays 1 and 3"
+[ "$(line_calls)" -eq 2 ] || fail "ticking a box sent something"
+click "Send Byte zur Relaiskarte"
+await_frames 0x05 | sed 's/^first frame:/frame 0x05:/'
+
+# Ticks come while the timer runs and not after it is stopped.
+click "Timer ON"
+sleep 1.5
+click "Timer OFF"
+# Stopped once no frame has come for more than two intervals.
+quiet=
+for _ in $(seq 25); do
+  before=$(line_calls)
+  sleep 1.2
+  [ "$(line_calls)" -eq "$before" ] && quiet=yes && break
+done
+[ -n "$quiet" ] || fail "frames went on after Timer OFF"
+await_frames 0x05 --then-counting | head -n 1
+
+xdotool windowfocus --sync "$form"
+sleep 0.3
+xdotool key alt+F4
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status after its window was closed"
+xdotool search --name '^Form1$' >/dev/null 2>&1 && fail "the window is still there"
+echo "closing the window ended the program (exit code 0)"

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Builds relaycard and its tests into build/ and runs every test; then runs
+# Builds relaycard and its tests into build/ and runs every test; then the
+# Windows build under Wine (build-windows/); then runs
 # the fuzzers from their seed corpora for a minute each (build-fuzz/), and
 # every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/). Any failure, finding or sanitizer report fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUST_PACKAGES[@]}"
+scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUST_PACKAGES[@]}" \
+  "${WINDOWS_TEST_PACKAGES[@]}"
 
 cmake --preset default -DRELAYCARD_TESTS=ON
 cmake --build --preset default
 ctest --preset default -j "$(nproc)"
+
+# relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.
+# Everything they need was installed above, so a skip here is a failure.
+status=0
+tests/windows/run_wine_tests.sh || status=$?
+if [ "$status" -ne 0 ]; then
+  [ "$status" -eq 77 ] && echo "the Wine tests were skipped: a package above did not install what they need"
+  exit 1
+fi
 
 # Each fuzzer starts from its committed corpus, copied so that what it finds
 # stays out of the tree; a crash, a hang or a leak ends it non-zero.

@@ -52,6 +52,12 @@ protected:
     virtual void ShowCaption(const String& Text) = 0;
 
 private:
+    // The backend's calls to its toolkit. Puts the native window inside the
+    // parent's, or out of sight for nullptr; shows it; frees it.
+    void AttachNativeWindow(TWinControl* NewParent);
+    void ShowNativeWindow();
+    void FreeNativeWindow();
+
     TNativeHandle widget_;
     TWinControl* parent_ = nullptr;
     String caption_;
@@ -75,8 +81,8 @@ private:
     void InsertControl(TControl* Child);
     void RemoveControl(TControl* Child);
 
-    // The native tab order is laid again from every parent's tab order
-    // whenever one changes.
+    // The backend lays the native tab order again from every parent's tab
+    // order whenever one changes (on Qt, as one chain down the tree).
     void UpdateFocusChain();
     void AppendFocusOrder(std::vector<TNativeHandle>& Chain) const;
 

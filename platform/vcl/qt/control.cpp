@@ -4,15 +4,6 @@
 
 TControl::TControl(TComponent* AOwner, QWidget* Widget) : TComponent(AOwner), widget_(Widget) {}
 
-TControl::~TControl()
-{
-    // Owned controls go first: their widgets may sit inside this one.
-    DestroyComponents();
-    if (parent_)
-        parent_->RemoveControl(this);
-    delete widget_;
-}
-
 int TControl::GetLeft() const { return widget_->x(); }
 int TControl::GetTop() const { return widget_->y(); }
 int TControl::GetWidth() const { return widget_->width() + FrameWidth(); }
@@ -29,23 +20,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     widget_->resize(AWidth - FrameWidth(), AHeight - FrameHeight());
 }
 
-void TControl::SetCaption(String Value)
-{
-    caption_ = std::move(Value);
-    ShowCaption(caption_);
-}
-
-void TControl::SetParent(TWinControl* Value)
-{
-    if (Value == parent_)
-        return;
-    if (parent_)
-        parent_->RemoveControl(this);
-    parent_ = Value;
-    // Qt hides a widget that changes parent; a control is visible unless told otherwise.
-    widget_->setParent(Value ? Value->Handle() : nullptr);
-    if (parent_) {
-        parent_->InsertControl(this);
-        widget_->show();
-    }
-}
+// Qt hides a widget that changes parent, so it is shown again once placed.
+void TControl::AttachNativeWindow(TWinControl* NewParent) { widget_->setParent(NewParent ? NewParent->Handle() : nullptr); }
+void TControl::ShowNativeWindow() { widget_->show(); }
+void TControl::FreeNativeWindow() { delete widget_; }

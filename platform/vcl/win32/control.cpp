@@ -27,16 +27,6 @@ TControl::TControl(TComponent* AOwner, TNativeHandle Widget) : TComponent(AOwner
     SendMessageW(widget_, WM_SETFONT, reinterpret_cast<WPARAM>(Toolkit().FormFont()), FALSE);
 }
 
-TControl::~TControl()
-{
-    // Owned controls go first: their windows may sit inside this one.
-    DestroyComponents();
-    if (parent_)
-        parent_->RemoveControl(this);
-    BindWindow(widget_, nullptr);
-    DestroyWindow(widget_);
-}
-
 // Win32 windows have their outer size, frame and caption included, as the
 // form designer keeps it: no frame to add or take away.
 int TControl::GetLeft() const { return static_cast<int>(BoundsInParent(widget_).left); }
@@ -61,26 +51,19 @@ void TControl::SetHeight(int Value) { MoveTo(widget_, Left, Top, Width, Value); 
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { MoveTo(widget_, ALeft, ATop, AWidth, AHeight); }
 
-void TControl::SetCaption(String Value)
+// A child window always has a parent: without one the control waits,
+// hidden, in the toolkit's parking window.
+void TControl::AttachNativeWindow(TWinControl* NewParent)
 {
-    caption_ = std::move(Value);
-    ShowCaption(caption_);
+    ::SetParent(widget_, NewParent ? NewParent->Handle() : Toolkit().ParkingWindow());
+    if (!NewParent)
+        ShowWindow(widget_, SW_HIDE);
 }
 
-void TControl::SetParent(TWinControl* Value)
+void TControl::ShowNativeWindow() { ShowWindow(widget_, SW_SHOWNA); }
+
+void TControl::FreeNativeWindow()
 {
-    if (Value == parent_)
-        return;
-    if (parent_)
-        parent_->RemoveControl(this);
-    parent_ = Value;
-    // A child window always has a parent: without one the control waits,
-    // hidden, in the toolkit's parking window.
-    ::SetParent(widget_, Value ? Value->Handle() : Toolkit().ParkingWindow());
-    if (parent_) {
-        parent_->InsertControl(this);
-        ShowWindow(widget_, SW_SHOWNA);
-    } else {
-        ShowWindow(widget_, SW_HIDE);
-    }
+    BindWindow(widget_, nullptr);
+    DestroyWindow(widget_);
 }

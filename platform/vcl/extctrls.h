@@ -26,6 +26,12 @@ public:
 
 private:
     void UpdateTimer();
+    void DoTimer();  // the native timer's tick
+
+    // The backend's calls to its toolkit: the first tick comes Milliseconds
+    // after the start; once stopped, none comes.
+    void StartNativeTimer(int Milliseconds);
+    void StopNativeTimer();
 
     std::unique_ptr<TNativeTimer> timer_;
     bool enabled_ = true;

@@ -9,6 +9,9 @@ public:
 
     TNotifyEvent OnClick;
 
+    // What a mouse click, or Space on the focused button, does.
+    void Click();
+
 protected:
     void ShowCaption(const String& Text) override;
 };

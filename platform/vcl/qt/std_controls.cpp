@@ -14,11 +14,7 @@ QGroupBox* GroupBoxOf(const TControl& Control) { return static_cast<QGroupBox*>(
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new QPushButton)
 {
-    // A mouse click, or Space on the focused button.
-    QObject::connect(PushButtonOf(*this), &QPushButton::clicked, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
+    QObject::connect(PushButtonOf(*this), &QPushButton::clicked, [this] { Click(); });
 }
 
 void TButton::ShowCaption(const String& Text) { PushButtonOf(*this)->setText(QString::fromUtf8(Text)); }

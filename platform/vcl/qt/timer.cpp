@@ -6,36 +6,11 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique
 {
     // The relay card's counting steps come at the interval, not some time near it.
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-        if (OnTimer)
-            OnTimer(this);
-    });
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { DoTimer(); });
     UpdateTimer();
 }
 
 TTimer::~TTimer() = default;
 
-void TTimer::SetEnabled(bool Value)
-{
-    if (Value == enabled_)
-        return;  // enabling a running timer keeps its phase
-    enabled_ = Value;
-    UpdateTimer();
-}
-
-void TTimer::SetInterval(int Value)
-{
-    if (Value == interval_)
-        return;
-    interval_ = Value;
-    UpdateTimer();
-}
-
-// Starts afresh, so the first tick comes one interval from now; an interval
-// of 0 never ticks.
-void TTimer::UpdateTimer()
-{
-    timer_->stop();
-    if (enabled_ && interval_ > 0)
-        timer_->start(interval_);
-}
+void TTimer::StartNativeTimer(int Milliseconds) { timer_->start(Milliseconds); }
+void TTimer::StopNativeTimer() { timer_->stop(); }

@@ -37,9 +37,8 @@ HWND MakeGroupBoxWindow()
 
 void DispatchClick(HWND Window)
 {
-    auto* button = dynamic_cast<TButton*>(ControlOf(Window));
-    if (button && button->OnClick)
-        button->OnClick(button);
+    if (auto* button = dynamic_cast<TButton*>(ControlOf(Window)))
+        button->Click();
 }
 
 // A mouse click, or Space on the focused button: either way BN_CLICKED.

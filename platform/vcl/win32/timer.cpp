@@ -1,38 +1,12 @@
 #include "extctrls.h"
 #include "win32_timer.h"
 
-TTimer::TTimer(TComponent* AOwner)
-    : TComponent(AOwner), timer_(std::make_unique<TWin32Timer>([this] {
-          if (OnTimer)
-              OnTimer(this);
-      }))
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique<TWin32Timer>([this] { DoTimer(); }))
 {
     UpdateTimer();
 }
 
 TTimer::~TTimer() = default;
 
-void TTimer::SetEnabled(bool Value)
-{
-    if (Value == enabled_)
-        return;  // enabling a running timer keeps its phase
-    enabled_ = Value;
-    UpdateTimer();
-}
-
-void TTimer::SetInterval(int Value)
-{
-    if (Value == interval_)
-        return;
-    interval_ = Value;
-    UpdateTimer();
-}
-
-// Starts afresh, so the first tick comes one interval from now; an interval
-// of 0 never ticks.
-void TTimer::UpdateTimer()
-{
-    timer_->Stop();
-    if (enabled_ && interval_ > 0)
-        timer_->Start(interval_);
-}
+void TTimer::StartNativeTimer(int Milliseconds) { timer_->Start(Milliseconds); }
+void TTimer::StopNativeTimer() { timer_->Stop(); }

@@ -1,0 +1,7 @@
+#include "stdctrls.h"
+
+void TButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}

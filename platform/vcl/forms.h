@@ -34,6 +34,11 @@ private:
     friend class FormWindow;
     void DoCreate();
     bool CloseQueried();  // true when the window is to go
+
+    // The backend's calls to its toolkit, for a form that closes but is not
+    // the main form: minimise it; free it once its close message is handled.
+    void MinimizeWindow();
+    void FreeLater();
 };
 
 class TApplication : public TComponent {
@@ -71,7 +76,12 @@ protected:
 
 private:
     void FormCreated(TForm* Form);
+
+    // The backend's calls to its toolkit: shows the main form and handles
+    // messages until Terminate; ends that loop; frees the toolkit.
     void RunMessageLoop();
+    void QuitMessageLoop();
+    void FreeToolkit();
 
     std::unique_ptr<TNativeToolkit> toolkit_;
     TForm* mainForm_ = nullptr;

@@ -5,31 +5,16 @@
 
 #include "companion_windows.h"
 #include "display_check.h"
-#include "extctrls.h"
 #include "forms.h"
 #include "termination_signals.h"
 
 namespace {
 
-TApplication TheApplication(nullptr);
-
-// Every timer of every form, wherever it hangs in the ownership tree.
-void StopTimers(TComponent& Component)
-{
-    for (int i = 0; i < Component.ComponentCount(); ++i) {
-        TComponent* owned = Component.Components(i);
-        if (auto* timer = dynamic_cast<TTimer*>(owned))
-            timer->Enabled = false;
-        StopTimers(*owned);
-    }
-}
-
 TBounds BoundsOf(const TForm& Form) { return {Form.Left, Form.Top, Form.Width, Form.Height}; }
 
 }  // namespace
 
-TApplication* Application = &TheApplication;
-
+// Here, where the toolkit's type is whole: the application owns it.
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication()
@@ -55,33 +40,6 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TApplication::FormCreated(TForm* Form)
-{
-    if (!mainForm_) {
-        mainForm_ = Form;
-        terminated_ = false;  // a new main form, a new run
-    }
-    Form->DoCreate();
-}
-
-void TApplication::ComponentRemoved(TComponent* AComponent)
-{
-    if (AComponent == mainForm_)
-        mainForm_ = nullptr;
-}
-
-void TApplication::Run()
-{
-    if (!mainForm_)
-        return;
-    RunMessageLoop();
-    // The program ends with Run: the forms and then the toolkit go before
-    // main returns, as Qt needs its application object gone before static
-    // destruction.
-    DestroyComponents();
-    toolkit_.reset();
-}
-
 void TApplication::RunMessageLoop()
 {
     mainForm_->Show();
@@ -102,11 +60,7 @@ void TApplication::RunMessageLoop()
     }
 }
 
-void TApplication::Terminate()
-{
-    terminated_ = true;
-    StopTimers(*this);
-    // Only a running loop is told: Qt would keep the word for the next one.
-    if (running_)
-        QApplication::exit(0);
-}
+void TApplication::QuitMessageLoop() { QApplication::exit(0); }
+
+// Qt needs its application object gone before static destruction.
+void TApplication::FreeToolkit() { toolkit_.reset(); }

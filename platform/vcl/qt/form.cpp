@@ -23,42 +23,12 @@ void TForm::Show() { Handle()->show(); }
 // The window's own close box comes the same way, through closeEvent.
 void TForm::Close() { Handle()->close(); }
 
-void TForm::DoCreate()
+void TForm::MinimizeWindow() { Handle()->showMinimized(); }
+
+// Not if someone freed it first.
+void TForm::FreeLater()
 {
-    if (OnCreate)
-        OnCreate(this);
-}
-
-bool TForm::CloseQueried()
-{
-    const bool isMainForm = Application->MainForm() == this;
-    // The program is ending already: OnClose has had its say once.
-    if (isMainForm && Application->Terminated())
-        return true;
-
-    TCloseAction Action = caHide;
-    if (OnClose)
-        OnClose(this, Action);
-    if (Action == caNone)
-        return false;
-
-    // Whatever else it says, a main form that closes ends the program.
-    if (isMainForm) {
-        Application->Terminate();
-        return true;
-    }
-    switch (Action) {
-    case caMinimize:
-        Handle()->showMinimized();
-        return false;
-    case caFree: {
-        // Not from inside its own close event, and not if someone freed it first.
-        QPointer<QWidget> window = Handle();
-        QMetaObject::invokeMethod(
-            qApp, [this, window] { if (window) delete this; }, Qt::QueuedConnection);
-        return true;
-    }
-    default:
-        return true;
-    }
+    QPointer<QWidget> window = Handle();
+    QMetaObject::invokeMethod(
+        qApp, [this, window] { if (window) delete this; }, Qt::QueuedConnection);
 }

@@ -1,0 +1,38 @@
+#include "forms.h"
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+bool TForm::CloseQueried()
+{
+    const bool isMainForm = Application->MainForm() == this;
+    // The program is ending already: OnClose has had its say once.
+    if (isMainForm && Application->Terminated())
+        return true;
+
+    TCloseAction Action = caHide;
+    if (OnClose)
+        OnClose(this, Action);
+    if (Action == caNone)
+        return false;
+
+    // Whatever else it says, a main form that closes ends the program.
+    if (isMainForm) {
+        Application->Terminate();
+        return true;
+    }
+    switch (Action) {
+    case caMinimize:
+        MinimizeWindow();
+        return false;
+    case caFree:
+        // Not from inside its own close message.
+        FreeLater();
+        return true;
+    default:
+        return true;
+    }
+}

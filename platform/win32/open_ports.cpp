@@ -22,6 +22,20 @@ std::uintptr_t NextHandleValue()
     return value;
 }
 
+// The bus driver makes 64 calls a frame on one handle: the last one found is
+// kept, so that a line call costs no table search. A map's entries stay where
+// they are until erased, and ForgetPort forgets the kept one with its entry.
+struct LastFound {
+    std::uintptr_t value = 0;
+    PortEntry* entry = nullptr;
+};
+
+LastFound& Last()
+{
+    static LastFound last;
+    return last;
+}
+
 }  // namespace
 
 HANDLE RegisterPort(PortEntry entry)
@@ -33,13 +47,23 @@ HANDLE RegisterPort(PortEntry entry)
 
 PortEntry* FindPort(HANDLE handle)
 {
-    const auto found = Table().find(reinterpret_cast<std::uintptr_t>(handle));
-    return found == Table().end() ? nullptr : &found->second;
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    LastFound& last = Last();
+    if (last.entry != nullptr && last.value == value)
+        return last.entry;
+    const auto found = Table().find(value);
+    if (found == Table().end())
+        return nullptr;
+    last = {value, &found->second};
+    return last.entry;
 }
 
 bool ForgetPort(HANDLE handle)
 {
-    return Table().erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (Last().value == value)
+        Last() = {};
+    return Table().erase(value) == 1;
 }
 
 }  // namespace win32

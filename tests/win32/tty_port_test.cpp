@@ -418,6 +418,8 @@ TEST_F(TtyPortTest, EveryCallOnAHandleThatIsNotOpenFails)
 {
     const HANDLE closed = OpenPort();
     ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    DCB before{};
+    ASSERT_TRUE(GetCommState(closed, &before)) << "the last handle used is the one closed";
     ASSERT_TRUE(CloseHandle(closed));
 
     const HANDLE neverIssued = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7fff0000u));

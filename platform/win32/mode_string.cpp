@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "com_port_number.h"
 #include "mode_string_parts.h"
 #include "win32_comm.h"
 
@@ -153,15 +154,6 @@ using ApplyValue = bool (*)(std::string_view value, DCB& dcb);
 
 // --- The device prefix.
 
-bool IsPortNumber(std::string_view digits)
-{
-    // COM1 .. COM255, as CreateFileA takes them (port_backing.cpp).
-    if (digits.empty() || digits.size() > 3 || digits.front() == '0')
-        return false;
-    const auto number = ParseDecimal(digits);
-    return number && *number <= 255;
-}
-
 // What follows "COMn:" or "\\.\COMn:". Without a whole prefix the text stays
 // as it is and fails later as a mode, as "com2 9600" or "COM0:9600" should.
 std::string_view AfterDevicePrefix(std::string_view text)
@@ -171,7 +163,7 @@ std::string_view AfterDevicePrefix(std::string_view text)
     ConsumeIgnoringCase(rest, "\\\\.\\");
     if (!ConsumeIgnoringCase(rest, "com"))
         return text;
-    if (!IsPortNumber(TakeWhile(rest, IsDigit)))
+    if (!win32::IsComPortNumber(TakeWhile(rest, IsDigit)))
         return text;
     SkipBlanks(rest);
     if (!ConsumeIgnoringCase(rest, ":"))

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "com_port_number.h"
+
 namespace win32 {
 
 namespace {
@@ -13,16 +15,6 @@ std::string Upper(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool IsComNumber(const std::string& digits)
-{
-    if (digits.empty() || digits.size() > 3 || digits[0] == '0')
-        return false;
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return std::atoi(digits.c_str()) <= 255;
 }
 
 // "sim:fail-from=N" with N a plain decimal from 1; 0 when it is not that form.
@@ -49,7 +41,7 @@ std::string SerialDeviceName(const char* fileName)
     std::string name = Upper(fileName);
     if (name.rfind("\\\\.\\", 0) == 0)
         name.erase(0, 4);
-    if (name.rfind("COM", 0) != 0 || !IsComNumber(name.substr(3)))
+    if (name.rfind("COM", 0) != 0 || !IsComPortNumber(name.substr(3)))
         return {};
     return name;
 }

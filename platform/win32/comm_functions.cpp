@@ -134,19 +134,11 @@ BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 {
-    win32::PortEntry* entry = win32::FindPort(hFile);
-    if (entry == nullptr)
+    // The backend traces the lines it really moves.
+    win32::PortBackend* backend = BackendOf(hFile);
+    if (backend == nullptr)
         return FALSE;
-    // The trace logs the call before its effect, so a line the call moves
-    // (CTS on the simulated bus) follows it.
-    switch (dwFunc) {
-    case SETDTR: Trace(*entry, win32::TracedLine::DTR, true); break;
-    case CLRDTR: Trace(*entry, win32::TracedLine::DTR, false); break;
-    case SETRTS: Trace(*entry, win32::TracedLine::RTS, true); break;
-    case CLRRTS: Trace(*entry, win32::TracedLine::RTS, false); break;
-    default: break;
-    }
-    return entry->backend->Escape(dwFunc) ? TRUE : FALSE;
+    return backend->Escape(dwFunc) ? TRUE : FALSE;
 }
 
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)

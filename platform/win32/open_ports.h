@@ -10,7 +10,7 @@
 
 namespace win32 {
 
-// The trace outlives the backend, which may still record as it lets go of the lines.
+// The trace is declared first, so it outlives the backend that records into it.
 struct PortEntry {
     std::string device;
     std::unique_ptr<LineTrace> trace;

@@ -21,8 +21,10 @@ public:
     // The MS_* bits of the modem status.
     virtual bool ModemStatus(DWORD& status) = 0;
 
-    // Where the backend records line changes that no call makes (the bus SDA
-    // as the simulated card moves it); nullptr for none.
+    // Where the backend records the changes of DTR and RTS it has made, and
+    // those no call makes (the bus SDA as the simulated card moves it), from
+    // the levels at open on; nullptr for none. CTS read by ModemStatus is
+    // recorded by the caller.
     virtual void TraceTo(LineTrace* /*trace*/) {}
 };
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "dcb_rules.h"
 #include "sim_adapter.h"
 
 namespace win32 {
@@ -55,10 +56,13 @@ public:
 
     bool SetState(const DCB& dcb) override
     {
-        if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > 4 || dcb.StopBits > 2)
+        if (!IsFramingPossible(dcb))
             return false;
         state_ = dcb;
-        ApplyLineControl(dcb);
+        ApplyLineControl(dcb, [this](ControlLine line, bool raised) {
+            if (Level(line) != raised)
+                SetLine(line, raised);
+        });
         return true;
     }
 
@@ -72,10 +76,10 @@ public:
         if (Vanished())
             return false;
         switch (function) {
-        case SETDTR: adapter_.SetDtr(true); return true;
-        case CLRDTR: adapter_.SetDtr(false); return true;
-        case SETRTS: adapter_.SetRts(true); return true;
-        case CLRRTS: adapter_.SetRts(false); return true;
+        case SETDTR: SetLine(ControlLine::DTR, true); return true;
+        case CLRDTR: SetLine(ControlLine::DTR, false); return true;
+        case SETRTS: SetLine(ControlLine::RTS, true); return true;
+        case CLRRTS: SetLine(ControlLine::RTS, false); return true;
         default: return false;
         }
     }
@@ -106,29 +110,17 @@ private:
         return failFrom_ != 0 && lineOperations_ >= failFrom_;
     }
 
-    // DISABLE lowers a line, ENABLE raises it, handshaking leaves it. A lowered
-    // clock goes first and a raised one last, so no change reads as a start or a stop.
-    void ApplyLineControl(const DCB& dcb)
-    {
-        if (dcb.fRtsControl == RTS_CONTROL_DISABLE)
-            MoveLine(TracedLine::RTS, false);
-        if (dcb.fDtrControl == DTR_CONTROL_DISABLE || dcb.fDtrControl == DTR_CONTROL_ENABLE)
-            MoveLine(TracedLine::DTR, dcb.fDtrControl == DTR_CONTROL_ENABLE);
-        if (dcb.fRtsControl == RTS_CONTROL_ENABLE)
-            MoveLine(TracedLine::RTS, true);
-    }
+    bool Level(ControlLine line) const { return line == ControlLine::DTR ? adapter_.Dtr() : adapter_.Rts(); }
 
-    void MoveLine(TracedLine line, bool set)
+    // The trace has the change before its effect, so the CTS it brings follows it.
+    void SetLine(ControlLine line, bool raised)
     {
-        const bool now = line == TracedLine::DTR ? adapter_.Dtr() : adapter_.Rts();
-        if (now == set)
-            return;
         if (trace_)
-            trace_->Record(line, set);
-        if (line == TracedLine::DTR)
-            adapter_.SetDtr(set);
+            trace_->Record(line == ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS, raised);
+        if (line == ControlLine::DTR)
+            adapter_.SetDtr(raised);
         else
-            adapter_.SetRts(set);
+            adapter_.SetRts(raised);
     }
 
     // CTS follows the bus SDA, whoever moves it: the card's acknowledge shows too.

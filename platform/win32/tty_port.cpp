@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "dcb_rules.h"
 #include "tty_baud.h"
 #include "tty_open.h"
 #include "unique_fd.h"
@@ -57,20 +58,6 @@ BYTE ParityOf(tcflag_t cflag)
     if ((cflag & CMSPAR) != 0)
         return odd ? MARKPARITY : SPACEPARITY;
     return odd ? ODDPARITY : EVENPARITY;
-}
-
-// With five data bits the UART's second stop bit is one and a half long,
-// so that is the only place 1.5 exists and the only width 2 does not.
-bool IsFramingPossible(const DCB& dcb)
-{
-    if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > SPACEPARITY)
-        return false;
-    switch (dcb.StopBits) {
-    case ONESTOPBIT: return true;
-    case ONE5STOPBITS: return dcb.ByteSize == 5;
-    case TWOSTOPBITS: return dcb.ByteSize != 5;
-    default: return false;
-    }
 }
 
 BYTE StopBitsOf(tcflag_t cflag)
@@ -171,7 +158,8 @@ public:
 
         if (tcsetattr(fd_.Get(), TCSANOW, &settings) != 0 || !SetArbitraryBaud(fd_.Get(), dcb.BaudRate))
             return false;
-        ApplyLineControl(dcb);
+        // Best effort: a pty has no modem lines and still takes the framing.
+        ApplyLineControl(dcb, [this](ControlLine line, bool raised) { SetLine(line, raised); });
         return true;
     }
 
@@ -190,10 +178,10 @@ public:
     bool Escape(DWORD function) override
     {
         switch (function) {
-        case SETDTR: return ChangeLine(TIOCMBIS, TIOCM_DTR);
-        case CLRDTR: return ChangeLine(TIOCMBIC, TIOCM_DTR);
-        case SETRTS: return ChangeLine(TIOCMBIS, TIOCM_RTS);
-        case CLRRTS: return ChangeLine(TIOCMBIC, TIOCM_RTS);
+        case SETDTR: return SetLine(ControlLine::DTR, true);
+        case CLRDTR: return SetLine(ControlLine::DTR, false);
+        case SETRTS: return SetLine(ControlLine::RTS, true);
+        case CLRRTS: return SetLine(ControlLine::RTS, false);
         case SETBREAK: return ioctl(fd_.Get(), TIOCSBRK) == 0;
         case CLRBREAK: return ioctl(fd_.Get(), TIOCCBRK) == 0;
         default: return false;
@@ -213,6 +201,7 @@ public:
     // The waveform starts from the levels the port really has.
     void TraceTo(LineTrace* trace) override
     {
+        trace_ = trace;
         int lines = 0;
         if (trace == nullptr || ioctl(fd_.Get(), TIOCMGET, &lines) != 0)
             return;
@@ -222,9 +211,15 @@ public:
     }
 
 private:
-    bool ChangeLine(unsigned long request, int line)
+    // One ioctl; the trace shows the change only once the port has made it.
+    bool SetLine(ControlLine line, bool raised)
     {
-        return ioctl(fd_.Get(), request, &line) == 0;
+        int bit = line == ControlLine::DTR ? TIOCM_DTR : TIOCM_RTS;
+        if (ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) != 0)
+            return false;
+        if (trace_)
+            trace_->Record(line == ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS, raised);
+        return true;
     }
 
     // The control mode is read off the lines themselves: Linux raises both on
@@ -239,23 +234,9 @@ private:
                                        : ((lines & TIOCM_RTS) != 0 ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE);
     }
 
-    // Best effort: a pty has no modem lines and still takes the framing.
-    // SCL (RTS) falls first and rises last, so SDA (DTR) only moves while
-    // the clock is at its lower level and the bus never sees a false start.
-    void ApplyLineControl(const DCB& dcb)
-    {
-        if (dcb.fRtsControl == RTS_CONTROL_DISABLE)
-            ChangeLine(TIOCMBIC, TIOCM_RTS);
-        if (dcb.fDtrControl == DTR_CONTROL_DISABLE)
-            ChangeLine(TIOCMBIC, TIOCM_DTR);
-        else if (dcb.fDtrControl == DTR_CONTROL_ENABLE)
-            ChangeLine(TIOCMBIS, TIOCM_DTR);
-        if (dcb.fRtsControl == RTS_CONTROL_ENABLE)
-            ChangeLine(TIOCMBIS, TIOCM_RTS);
-    }
-
     UniqueFd fd_;
     COMMTIMEOUTS timeouts_{};
+    LineTrace* trace_ = nullptr;
 };
 
 }  // namespace

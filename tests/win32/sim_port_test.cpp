@@ -97,7 +97,10 @@ TEST_P(SimPortState, KeepsWhatAPortCouldTakeAndRefusesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(States, SimPortState,
                          ::testing::Values(StateCase{91200, 8, NOPARITY, ONESTOPBIT, true},
-                                           StateCase{110, 5, 4, 2, true},
+                                           StateCase{110, 5, 4, ONE5STOPBITS, true},
+                                           StateCase{9600, 7, EVENPARITY, TWOSTOPBITS, true},
+                                           StateCase{9600, 8, NOPARITY, ONE5STOPBITS, false},
+                                           StateCase{9600, 5, NOPARITY, TWOSTOPBITS, false},
                                            StateCase{0, 8, NOPARITY, ONESTOPBIT, false},
                                            StateCase{9600, 4, NOPARITY, ONESTOPBIT, false},
                                            StateCase{9600, 9, NOPARITY, ONESTOPBIT, false},
@@ -201,6 +204,26 @@ TEST_F(SimPort, AVanishedAdapterFailsEveryLineOperationFromTheNthOn)
     DCB dcb{};
     EXPECT_TRUE(GetCommState(port, &dcb)) << "only the lines are gone";
     Close(port);
+}
+
+TEST_F(SimPort, TheTraceShowsOnlyTheLineChangesTheAdapterMade)
+{
+    TempDir dir;
+    const std::string path = dir.File("com2.vcd");
+    {
+        ScopedEnv vanishing("COM2", "sim:fail-from=3");
+        ScopedEnv trace("COM2_TRACE", path);
+        HANDLE port = Open();
+        ASSERT_NE(port, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(EscapeCommFunction(port, CLRDTR));
+        EXPECT_TRUE(EscapeCommFunction(port, SETDTR));
+        EXPECT_FALSE(EscapeCommFunction(port, CLRDTR));
+        EXPECT_FALSE(EscapeCommFunction(port, CLRRTS));
+        Close(port);
+    }
+    const VcdTrace trace = ReadVcd(path);
+    EXPECT_EQ(CallWords(trace, {"DTR", "RTS"}), (std::vector<std::string>{"DTR=1", "RTS=1", "DTR=0", "DTR=1"}))
+        << "the calls after the adapter vanished moved nothing";
 }
 
 struct BackingCase {

@@ -17,7 +17,7 @@ QString FrameCountText(std::uint64_t frames) { return QStringLiteral("frames: %1
 }  // namespace
 
 RelayCardPanel::RelayCardPanel(sim::RelayCard& card, QWidget* parent)
-    : QWidget(parent, Qt::Window), card_(card), frames_(card.FramesReceived())
+    : QWidget(parent, Qt::Window), card_(card)
 {
     setWindowTitle(QStringLiteral("Relay card (simulated)"));
     setObjectName(QStringLiteral("RelayCardPanel"));
@@ -42,7 +42,7 @@ RelayCardPanel::RelayCardPanel(sim::RelayCard& card, QWidget* parent)
 
     lastByte_ = new QLabel(QStringLiteral("last byte: none yet"));
     lastByte_->setObjectName(QStringLiteral("LastByte"));
-    frameCount_ = new QLabel(FrameCountText(frames_));
+    frameCount_ = new QLabel(FrameCountText(card_.FramesReceived()));
     frameCount_->setObjectName(QStringLiteral("FrameCount"));
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lastByte_);
@@ -64,8 +64,8 @@ RelayCardPanel::~RelayCardPanel() { card_.Unsubscribe(subscription_); }
 
 void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)
 {
-    ++frames_;
-    frameCount_->setText(FrameCountText(frames_));
+    // The card counts the frame before it tells its observers.
+    frameCount_->setText(FrameCountText(card_.FramesReceived()));
     if (!frame.data.empty())
         lastByte_->setText(QStringLiteral("last byte: 0x") + HexByte(frame.data.back()));
     ShowOutputs(frame.outputs);

@@ -28,5 +28,4 @@ private:
     std::array<Lamp*, sim::RelayCard::kRelays> relays_{};
     QLabel* lastByte_ = nullptr;
     QLabel* frameCount_ = nullptr;
-    std::uint64_t frames_ = 0;
 };

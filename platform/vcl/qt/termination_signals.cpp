@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -17,8 +18,11 @@ struct sigaction previousInt;
 
 void OnSignal(int Number)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char byte = static_cast<char>(Number);
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
+    errno = savedErrno;
 }
 
 void Install(int Number, struct sigaction& Previous)

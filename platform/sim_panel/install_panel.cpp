@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "companion_windows.h"
 #include "panel_placement.h"
+#include "qt/companion_windows.h"
 #include "relay_card_panel.h"
 #include "sim_bench.h"
 #include "window_frame.h"

@@ -1,3 +1,4 @@
+// Where COM2 is the simulated card: what it latched, and how many frames it has had.
 #include <cstdio>
 
 #include "demo_card_report.h"

@@ -59,6 +59,19 @@ public:
         return acked;
     }
 
+    // Two frames to the card at addressByte, the second one begun with a
+    // repeated start instead of a stop. expects and leaves: idle.
+    void TwoFramesJoinedByARepeatedStart(std::uint8_t addressByte, std::uint8_t first, std::uint8_t second)
+    {
+        Start();
+        WriteByte(addressByte);
+        WriteByte(first);
+        RepeatedStart();
+        WriteByte(addressByte);
+        WriteByte(second);
+        Stop();
+    }
+
     void Sda(bool high) { bus_.Drive(driver_, sim::BusLine::SDA, !high); }
     void Scl(bool high) { bus_.Drive(driver_, sim::BusLine::SCL, !high); }
 

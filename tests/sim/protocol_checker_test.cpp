@@ -54,13 +54,7 @@ TEST_F(Checked, IdlingAndClockingAnIdleBusAreNoFrames)
 
 TEST_F(Checked, ARepeatedStartEndsAFrameWithoutAStop)
 {
-    master.Start();
-    master.WriteByte(0x70);
-    master.WriteByte(0x01);
-    master.RepeatedStart();
-    master.WriteByte(0x70);
-    master.WriteByte(0x02);
-    master.Stop();
+    master.TwoFramesJoinedByARepeatedStart(0x70, 0x01, 0x02);
     ASSERT_EQ(checker.FrameCount(), 2u);
     EXPECT_FALSE(checker.RecentFrames()[0].stopped);
     EXPECT_TRUE(checker.RecentFrames()[1].stopped);

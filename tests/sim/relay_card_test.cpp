@@ -81,13 +81,7 @@ TEST_F(CardOnBus, ARepeatedStartEndsTheFrameBeforeIt)
     std::vector<sim::CardFrame> told;
     card.Subscribe([&](const sim::CardFrame& frame) { told.push_back(frame); });
 
-    master.Start();
-    master.WriteByte(0x70);
-    master.WriteByte(0x01);
-    master.RepeatedStart();
-    master.WriteByte(0x70);
-    master.WriteByte(0x02);
-    master.Stop();
+    master.TwoFramesJoinedByARepeatedStart(0x70, 0x01, 0x02);
 
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].data, std::vector<std::uint8_t>{0x01});

@@ -38,38 +38,21 @@ void SkipBlanks(std::string_view& text)
 
 // --- What one value does to the DCB. Each one fails on a value it does not know.
 
-bool ApplyBaud(std::string_view value, DCB& dcb)
+// A value that is one field of the DCB, read by its parser.
+template <auto Parse, auto Field>
+bool ApplyField(std::string_view value, DCB& dcb)
 {
-    const auto baud = ParseBaud(value);
-    if (baud)
-        dcb.BaudRate = *baud;
-    return baud.has_value();
+    const auto parsed = Parse(value);
+    if (parsed)
+        dcb.*Field = *parsed;
+    return parsed.has_value();
 }
 
-bool ApplyParity(std::string_view value, DCB& dcb)
-{
-    // fParity (checking on receive) is not the mode string's business.
-    const auto parity = ParseParity(value);
-    if (parity)
-        dcb.Parity = *parity;
-    return parity.has_value();
-}
-
-bool ApplyDataBits(std::string_view value, DCB& dcb)
-{
-    const auto bits = ParseDataBits(value);
-    if (bits)
-        dcb.ByteSize = *bits;
-    return bits.has_value();
-}
-
-bool ApplyStopBits(std::string_view value, DCB& dcb)
-{
-    const auto stop = ParseStopBits(value);
-    if (stop)
-        dcb.StopBits = *stop;
-    return stop.has_value();
-}
+constexpr auto ApplyBaud = ApplyField<ParseBaud, &DCB::BaudRate>;
+// fParity (checking on receive) is not the mode string's business.
+constexpr auto ApplyParity = ApplyField<ParseParity, &DCB::Parity>;
+constexpr auto ApplyDataBits = ApplyField<ParseDataBits, &DCB::ByteSize>;
+constexpr auto ApplyStopBits = ApplyField<ParseStopBits, &DCB::StopBits>;
 
 // The short form's last field: x for XON/XOFF, p for the hardware handshake.
 bool ApplyRetry(std::string_view value, DCB& dcb)

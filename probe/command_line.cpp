@@ -1,0 +1,32 @@
+#include "command_line.h"
+
+#include <cstring>
+
+ProbeCommand CommandOf(int argc, const char* const* argv)
+{
+    if (argc <= 1)
+        return ProbeCommand::RunChecks;
+    if (argc > 2)
+        return ProbeCommand::Misuse;
+    if (std::strcmp(argv[1], "--help") == 0)
+        return ProbeCommand::ShowHelp;
+    if (std::strcmp(argv[1], "--version") == 0)
+        return ProbeCommand::ShowVersion;
+    return ProbeCommand::Misuse;
+}
+
+std::string Usage()
+{
+    return "usage: relaycard-probe [--help | --version]\n"
+           "Checks the adapter and the relay card on COM2, one line per check: the port,\n"
+           "its modem status, the SDA read-back on CTS, the card at address byte 0x70 and\n"
+           "the bus timing. Only address bytes are sent, never a data byte: no relay moves.\n"
+           "Exit status: 0 the card answered at 0x70, 1 the port did not open,\n"
+           "2 the port cannot report CTS or the SDA read-back failed, 3 the card did not\n"
+           "answer at 0x70, 64 a wrong argument.\n";
+}
+
+std::string VersionLine()
+{
+    return std::string("relaycard-probe ") + RELAYCARD_VERSION;
+}

@@ -1,0 +1,14 @@
+// What relaycard-probe was asked to do: it takes no argument but --help and --version.
+#pragma once
+
+#include <string>
+
+enum class ProbeCommand { RunChecks, ShowHelp, ShowVersion, Misuse };
+
+ProbeCommand CommandOf(int argc, const char* const* argv);
+
+// The usage, several lines, each ending in a newline.
+std::string Usage();
+
+// "relaycard-probe 1.0.0"
+std::string VersionLine();

@@ -1,0 +1,99 @@
+#include "probe_output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool Holds(const std::vector<std::uint8_t>& values, std::uint8_t value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// Three significant figures of value in unit.
+std::string Figure(double value, const char* unit)
+{
+    char text[48];
+    const int decimals = value >= 100 ? 0 : (value >= 10 ? 1 : 2);
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
+    return text;
+}
+
+}  // namespace
+
+void SayLine(const std::string& line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string AddressByteText(std::uint8_t addressByte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", addressByte);
+    return text;
+}
+
+std::string AddressListText(const std::vector<std::uint8_t>& addressBytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < addressBytes.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == addressBytes.size() ? " and " : ", ";
+        text += AddressByteText(addressBytes[i]);
+    }
+    return text;
+}
+
+std::string DurationText(double seconds)
+{
+    if (seconds < 1e-6)
+        return Figure(seconds * 1e9, "ns");
+    if (seconds < 1e-3)
+        return Figure(seconds * 1e6, "us");
+    if (seconds < 1)
+        return Figure(seconds * 1e3, "ms");
+    return Figure(seconds, "s");
+}
+
+std::string RateText(double hertz)
+{
+    if (hertz >= 1e6)
+        return Figure(hertz / 1e6, "MHz");
+    if (hertz >= 1e3)
+        return Figure(hertz / 1e3, "kHz");
+    return Figure(hertz, "Hz");
+}
+
+std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered)
+{
+    std::vector<std::string> rows{"     0  2  4  6  8  a  c  e"};
+    for (int rowStart = 0x00; rowStart <= 0xF0; rowStart += 0x10) {
+        std::string row;
+        bool anyAsked = false;
+        char head[8];
+        std::snprintf(head, sizeof head, "%02x:", rowStart);
+        row = head;
+        for (int column = 0; column < 16; column += 2) {
+            const auto addressByte = static_cast<std::uint8_t>(rowStart + column);
+            char cell[8];
+            if (!Holds(asked, addressByte)) {
+                std::snprintf(cell, sizeof cell, "   ");
+            } else {
+                anyAsked = true;
+                if (Holds(answered, addressByte))
+                    std::snprintf(cell, sizeof cell, " %02x", addressByte);
+                else
+                    std::snprintf(cell, sizeof cell, " --");
+            }
+            row += cell;
+        }
+        if (anyAsked) {
+            while (!row.empty() && row.back() == ' ')
+                row.pop_back();
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}

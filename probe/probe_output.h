@@ -1,0 +1,30 @@
+// How the probe says what it found: one plain line per check on standard
+// output, and the figures and addresses in those lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One line, flushed at once, so a user sees each check as it ends.
+void SayLine(const std::string& line);
+
+// "0x74"
+std::string AddressByteText(std::uint8_t addressByte);
+
+// "0x74", "0x44 and 0x74", "0x40, 0x44 and 0x74"
+std::string AddressListText(const std::vector<std::uint8_t>& addressBytes);
+
+// "850 ns", "12.3 us", "1.06 ms", "1.25 s": three significant figures.
+std::string DurationText(double seconds);
+
+// "333 Hz", "41.7 kHz", "2.08 MHz"
+std::string RateText(double hertz);
+
+// Address bytes in rows of eight even values, as i2cdetect lays out its table:
+// the address byte where a device answered, "--" where none did, blank where
+// nothing was asked.
+//        0  2  4  6  8  a  c  e
+//   40: -- -- -- -- -- -- -- --
+//   70: -- -- 74 -- -- -- -- --
+std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered);

@@ -1,0 +1,28 @@
+// What the simulated card latched, frame by frame, for the tests to read:
+//   frame: latched 0x05
+//   frame: address only, outputs stay 0xFF
+#pragma once
+
+#include <string>
+
+#include "output_file.h"
+#include "relay_card.h"
+
+namespace modem_lines {
+
+class CardReport {
+public:
+    CardReport(sim::RelayCard& card, const std::string& path);
+    ~CardReport();
+    CardReport(const CardReport&) = delete;
+    CardReport& operator=(const CardReport&) = delete;
+
+private:
+    void OnFrame(const sim::CardFrame& frame);
+
+    sim::RelayCard& card_;
+    OutputFile file_;
+    int subscription_ = 0;
+};
+
+}  // namespace modem_lines

@@ -1,0 +1,42 @@
+#include "modem_lines_setup.h"
+
+#include <cstdlib>
+
+namespace modem_lines {
+
+namespace {
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// "0x74" or "116"; the default when the text is no address byte.
+std::optional<std::uint8_t> AddressByteOf(const std::string& text, std::uint8_t fallback)
+{
+    if (text == "none")
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0' || value > 0xFE)
+        return fallback;
+    return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+Setup SetupFromEnvironment()
+{
+    Setup setup;
+    setup.ptyPath = Variable("MODEM_LINES_PTY");
+    setup.ctsWired = Variable("MODEM_LINES_CTS") != "unwired";
+    setup.cardAddressByte = AddressByteOf(Variable("MODEM_LINES_CARD"), 0x70);
+    setup.latency = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_LATENCY_US").c_str(), nullptr, 10));
+    setup.refuseRate = Variable("MODEM_LINES_REFUSE_RATE") == "1";
+    setup.reportPath = Variable("MODEM_LINES_REPORT");
+    setup.busTracePath = Variable("MODEM_LINES_BUS_TRACE");
+    return setup;
+}
+
+}  // namespace modem_lines

@@ -1,0 +1,32 @@
+// What the modem-line stand-in is told through its environment:
+//   MODEM_LINES_PTY=/dev/pts/N    the pty that gets the lines (nothing else does)
+//   MODEM_LINES_CTS=unwired       CTS is not wired to SDA and reads off
+//   MODEM_LINES_CARD=0x74         the card's address byte (default 0x70), or "none"
+//   MODEM_LINES_LATENCY_US=1000   each line call takes this long, as on a USB adapter
+//   MODEM_LINES_REFUSE_RATE=1     the port refuses every baud rate, as a Windows
+//                                 driver may refuse 91200
+//   MODEM_LINES_REPORT=file       one line per frame the card had: what it latched
+//   MODEM_LINES_BUS_TRACE=file    a VCD of the bus itself (SCL, SDA), as a logic
+//                                 analyser clipped onto it would record
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace modem_lines {
+
+struct Setup {
+    std::string ptyPath;
+    bool ctsWired = true;
+    std::optional<std::uint8_t> cardAddressByte = 0x70;  // nullopt: no card on the bus
+    std::chrono::microseconds latency{0};
+    bool refuseRate = false;
+    std::string reportPath;
+    std::string busTracePath;
+};
+
+Setup SetupFromEnvironment();
+
+}  // namespace modem_lines

@@ -1,0 +1,65 @@
+#include "wired_port.h"
+
+#include <sys/ioctl.h>
+
+namespace modem_lines {
+
+namespace {
+
+std::unique_ptr<sim::RelayCard> CardOn(sim::I2cBus& bus, const Setup& setup)
+{
+    if (!setup.cardAddressByte)
+        return nullptr;
+    return std::make_unique<sim::RelayCard>(bus, *setup.cardAddressByte);
+}
+
+}  // namespace
+
+WiredPort::WiredPort(const Setup& setup)
+    : ctsWired_(setup.ctsWired), busTrace_(std::make_unique<BusTrace>(bench_.bus, setup.busTracePath))
+{
+    bench_.card = CardOn(bench_.bus, setup);
+    if (bench_.card)
+        report_ = std::make_unique<CardReport>(*bench_.card, setup.reportPath);
+}
+
+int WiredPort::Lines() const
+{
+    int lines = 0;
+    if (adapter_.Dtr())
+        lines |= TIOCM_DTR;
+    if (adapter_.Rts())
+        lines |= TIOCM_RTS;
+    if (ctsWired_ && adapter_.Cts())
+        lines |= TIOCM_CTS;
+    return lines;
+}
+
+void WiredPort::Raise(int lines)
+{
+    Drive(adapter_.Dtr() || (lines & TIOCM_DTR) != 0, adapter_.Rts() || (lines & TIOCM_RTS) != 0);
+}
+
+void WiredPort::Lower(int lines)
+{
+    Drive(adapter_.Dtr() && (lines & TIOCM_DTR) == 0, adapter_.Rts() && (lines & TIOCM_RTS) == 0);
+}
+
+void WiredPort::SetTo(int lines)
+{
+    Drive((lines & TIOCM_DTR) != 0, (lines & TIOCM_RTS) != 0);
+}
+
+// One call may move both lines; a UART moves them one after the other. SCL
+// falls first and rises last, so SDA never moves while the clock is high.
+void WiredPort::Drive(bool dtr, bool rts)
+{
+    if (!rts && adapter_.Rts())
+        adapter_.SetRts(false);
+    if (dtr != adapter_.Dtr())
+        adapter_.SetDtr(dtr);
+    if (rts && !adapter_.Rts())
+        adapter_.SetRts(true);
+}
+
+}  // namespace modem_lines

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The real program on the tty path, with modem lines: COM2 is a pty that the
+# modem-line stand-in wires to the simulated adapter and card. Under Xvfb a
+# user ticks relays 1 and 3 and presses the send button, then closes the
+# window. The card must have latched 0x05 and nothing else, both bytes must
+# have been acknowledged, and sigrok-cli's I2C decoder must read the frame:
+#  - from the bus itself (the stand-in's trace of SCL and SDA): Start, Address
+#    write: 38, ACK, Data write: 05, ACK, Stop;
+#  - from the program's own line trace (COM2_TRACE): on a real port it holds
+#    the lines the program drives (RTS = SCL, DTR = SDA as the PC drives it)
+#    and CTS only where it was read, so the decoder reads Start, Address
+#    write: 38, Data write: 05 off DTR, and the acknowledges are the two CTS
+#    reads, both low.
+# A decoder sees the last Stop only if the trace goes on after the last
+# change: the Stop is required when the trace ends with a time stamp of its
+# own after that change, and only noted when it does not (the program's trace
+# does not yet; this becomes strict by itself once it does).
+# usage: window_on_modem_lines_test.sh RELAYCARD SEND_CLOSE_REQUEST MODEM_LINES_LIB HOLD_PTY WORK_DIR
+# Exit 77 when Xvfb is not installed.
+set -euo pipefail
+program=$1
+close_request=$2
+modem_lines=$3
+hold_pty=$4
+work=$5
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool sigrok-cli; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+xvfb_pid=
+program_pid=
+pty_pid=
+cleanup() {
+  local pid
+  for pid in "$program_pid" "$pty_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $1"
+  echo "--- the program's output:"
+  cat "$work/program.log" 2>/dev/null || true
+  echo "--- what the card had:"
+  cat "$work/card.txt" 2>/dev/null || true
+  exit 1
+}
+
+# Xvfb picks a free display number itself, so parallel runs do not clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The pty stays while the holder runs; its standard input is kept open by us.
+mkfifo "$work/pty-stdin"
+"$hold_pty" <"$work/pty-stdin" >"$work/pty" &
+pty_pid=$!
+exec 4>"$work/pty-stdin"
+for _ in $(seq 100); do
+  [ -s "$work/pty" ] && break
+  sleep 0.05
+done
+pty=$(head -n 1 "$work/pty")
+[ -c "$pty" ] || fail "no pseudo-terminal to stand in for COM2"
+echo "COM2 is $pty, with the modem lines of the simulated adapter and card"
+
+suppressions="$(dirname "$0")/../gui/program/lsan.supp"
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2="$pty" COM2_TRACE="$work/trace.vcd" \
+  LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$work/card.txt" \
+  MODEM_LINES_BUS_TRACE="$work/bus.vcd" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
+  "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+[ -n "$form" ] || fail "no window named Form1 came up"
+grep -q "COM2 ($pty): serial port" "$work/program.log" || fail "COM2 was not opened as the serial port $pty"
+
+click() {
+  xdotool mousemove --window "$form" "$1" "$2" click 1
+  sleep 0.2
+}
+click 72 40   # CheckBox1 in GroupBox1: relay 1
+click 72 88   # CheckBox3: relay 3
+click 88 132  # Button1, the send button
+for _ in $(seq 50); do
+  [ -s "$work/card.txt" ] && break
+  sleep 0.1
+done
+
+"$close_request" "$form" || fail "could not ask Form1 to close"
+for _ in $(seq 200); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+exec 4>&-
+
+card=$(cat "$work/card.txt")
+[ "$card" = "frame: latched 0x05" ] || fail "the card should have had one frame and latched 0x05"
+echo "the card latched 0x05, one frame"
+
+# True when the trace's last line is a time stamp: the last change has a length.
+has_closing_stamp() {
+  [ "$(grep -v '^[[:space:]]*$' "$1" | tail -n 1 | cut -c 1)" = "#" ]
+}
+
+# Start, address write 38, the acknowledge, data write 05, the acknowledge,
+# then the Stop, if the trace lets a decoder see it. $3: "ACK" to require the
+# decoder's acknowledges, "" when the trace cannot show them.
+check_frame() {
+  local trace=$1 channels=$2 ack=$3 name=$4
+  local decoded read expected
+  decoded=$(sigrok-cli -I vcd:compress=100000 -i "$trace" -P "i2c:$channels" \
+    -A i2c=address-write:data-write:ack:nack:start:stop | sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$')
+  echo "$decoded" >"${trace%.vcd}.decoded.txt"
+  # Without the acknowledges in the trace, the decoder's (N)ACK says nothing.
+  read=$decoded
+  [ -n "$ack" ] || read=$(echo "$decoded" | grep -v -E '^N?ACK$' || true)
+  expected="Start
+Address write: 38${ack:+
+$ack}
+Data write: 05${ack:+
+$ack}"
+  local length frame rest
+  length=$(echo "$expected" | wc -l)
+  frame=$(echo "$read" | head -n "$length")
+  rest=$(echo "$read" | tail -n +"$((length + 1))")
+  [ "$frame" = "$expected" ] || fail "sigrok-cli read the $name as:
+$decoded
+expected it to begin:
+$expected"
+  if has_closing_stamp "$trace"; then
+    [ "$rest" = "Stop" ] || fail "the $name ends with a time stamp after its last change, but sigrok-cli read no Stop:
+$decoded"
+    echo "sigrok-cli read the $name: Start, Address write: 38, Data write: 05${ack:+, both acknowledged}, Stop"
+  else
+    [ -z "$rest" ] || [ "$rest" = "Stop" ] || fail "the $name holds more than one frame:
+$decoded"
+    echo "sigrok-cli read the $name: Start, Address write: 38, Data write: 05${ack:+, both acknowledged}," \
+      "and ${rest:-no Stop}: the trace ends at its last change, with no closing time stamp"
+  fi
+}
+
+check_frame "$work/bus.vcd" "scl=SCL:sda=SDA" ACK "bus trace"
+check_frame "$work/trace.vcd" "scl=RTS:sda=DTR" "" "program's line trace"
+
+# The program read CTS twice, at the acknowledge clocks; the card pulled SDA low both times.
+cts_reads=$(awk '/^\$enddefinitions/ { body = 1; next } body && /#$/ { printf "%s", substr($0, 1, 1) }' "$work/trace.vcd")
+[ "${cts_reads#?}" = "00" ] || fail "CTS in the program's trace went ${cts_reads:-nowhere}: want the level at open, then 0 at each acknowledge"
+echo "the program's trace has CTS read low at both acknowledge clocks: both bytes acknowledged"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows exes (preset windows, into build-windows/) and runs them
-# under Wine: the demo, and the window on a virtual screen. Exit 77: skipped,
+# under Wine: the demo, the probe, and the window on a virtual screen. Exit 77: skipped,
 # because MinGW-w64, wine64 or the X tools are not installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,5 +26,6 @@ for exe in "$build/relaycard.exe" "$build/relaycard-demo.exe"; do
 done
 
 tests/windows/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
+tests/windows/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
 tests/windows/window_under_wine.sh "$build/relaycard.exe" "$build/tests/windows/list-form-controls.exe" "$artifacts"
 echo "Wine tests passed; traces and the screenshot are in $artifacts"

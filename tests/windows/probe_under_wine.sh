@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# relaycard-probe.exe under Wine. COM2 on a pty: the port opens, but a pty
+# has no modem lines, so GetCommModemStatus fails and the probe says so and
+# exits 2. COM2 on a path that is not there: the port does not open, the
+# probe gives Windows' own reason and exits 1. --version answers as on Linux.
+# usage: probe_under_wine.sh PROBE_EXE ARTIFACT_DIR
+set -euo pipefail
+source "$(dirname "$0")/wine_bench.sh"
+probe=$1
+artifacts=$2
+require_wine
+[ -f "$probe" ] || { echo "no $probe" >&2; exit 1; }
+mkdir -p "$artifacts"
+
+# A console program, and only what every Windows has: it is linked statically.
+dlls=$(x86_64-w64-mingw32-objdump -p "$probe" | sed -n 's/^\s*DLL Name: //p')
+echo "$probe ($(stat -c %s "$probe") bytes) needs:" $dlls
+if grep -viqE '^(KERNEL32|msvcrt)\.dll$' <<<"$dlls"; then
+  echo "FAIL: $probe needs a DLL that Windows does not ship" >&2
+  exit 1
+fi
+subsystem=$(x86_64-w64-mingw32-objdump -p "$probe" | sed -n 's/^Subsystem\s*//p')
+grep -q 'Windows CUI' <<<"$subsystem" || {
+  echo "FAIL: $probe is not a console program" >&2
+  exit 1
+}
+
+trap tidy_wine_bench EXIT
+make_wine_prefix
+hold_pty_as_com2
+
+# run_probe NAME EXPECTED_STATUS [ARGUMENT]: its output in ARTIFACT_DIR/probe-NAME.txt.
+run_probe() {
+  local name=$1 expected=$2
+  shift 2
+  local output=$artifacts/probe-$name.txt status=0
+  timeout 120 wine "$probe" "$@" >"$output" 2>"$artifacts/probe-$name.stderr.txt" || status=$?
+  tr -d '\r' <"$output" >"$output.lf" && mv "$output.lf" "$output"
+  echo "--- relaycard-probe.exe${*:+ $*} ($name), exit status $status:"
+  cat "$output"
+  [ "$status" -eq "$expected" ] || { echo "FAIL: exit status $status, expected $expected" >&2; exit 1; }
+}
+
+says() {
+  grep -qF "$2" "$artifacts/probe-$1.txt" || { echo "FAIL: the probe ($1) did not say: $2" >&2; exit 1; }
+}
+
+run_probe version 0 --version
+[ "$(cat "$artifacts/probe-version.txt")" = "relaycard-probe 1.0.0" ] || { echo "FAIL: --version" >&2; exit 1; }
+
+run_probe pty 2
+says pty "Port: COM2 is open"
+says pty "Modem status: COM2 cannot report CTS (GetCommModemStatus fails)"
+[ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 2 ] || { echo "FAIL: the probe went on after the modem status" >&2; exit 1; }
+
+ln -sfn "$(mktemp -u /tmp/relaycard-no-port.XXXXXX)" "$WINEPREFIX/dosdevices/com2"
+run_probe missing-port 1
+says missing-port "Port: COM2 did not open: "
+says missing-port "(error "

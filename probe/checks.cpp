@@ -129,8 +129,7 @@ bool CheckCard()
         SayLine(nothing + "; " + (answered.size() == 1 ? "a device answers at " : "devices answer at ") +
                 AddressListText(answered) + "; the card's address straps may differ (0x70 wants A2, A1 and A0 low).");
     }
-    std::vector<std::uint8_t> asked = ExpanderAddressBytes();
-    SayAddressTable(asked, answered);
+    SayAddressTable(ExpanderAddressBytes(), answered);
     return false;
 }
 

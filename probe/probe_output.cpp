@@ -14,7 +14,7 @@ bool Holds(const std::vector<std::uint8_t>& values, std::uint8_t value)
 std::string Figure(double value, const char* unit)
 {
     char text[48];
-    const int decimals = value >= 100 ? 0 : (value >= 10 ? 1 : 2);
+    const int decimals = value >= 99.95 ? 0 : (value >= 9.995 ? 1 : 2);
     std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
     return text;
 }
@@ -46,35 +46,37 @@ std::string AddressListText(const std::vector<std::uint8_t>& addressBytes)
     return text;
 }
 
+// The next unit up from 999.5 on, so that no figure rounds to "1000".
+constexpr double kNextUnit = 999.5;
+
 std::string DurationText(double seconds)
 {
-    if (seconds < 1e-6)
+    if (seconds * 1e9 < kNextUnit)
         return Figure(seconds * 1e9, "ns");
-    if (seconds < 1e-3)
+    if (seconds * 1e6 < kNextUnit)
         return Figure(seconds * 1e6, "us");
-    if (seconds < 1)
+    if (seconds * 1e3 < kNextUnit)
         return Figure(seconds * 1e3, "ms");
     return Figure(seconds, "s");
 }
 
 std::string RateText(double hertz)
 {
-    if (hertz >= 1e6)
-        return Figure(hertz / 1e6, "MHz");
-    if (hertz >= 1e3)
+    if (hertz < kNextUnit)
+        return Figure(hertz, "Hz");
+    if (hertz / 1e3 < kNextUnit)
         return Figure(hertz / 1e3, "kHz");
-    return Figure(hertz, "Hz");
+    return Figure(hertz / 1e6, "MHz");
 }
 
 std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered)
 {
     std::vector<std::string> rows{"     0  2  4  6  8  a  c  e"};
     for (int rowStart = 0x00; rowStart <= 0xF0; rowStart += 0x10) {
-        std::string row;
-        bool anyAsked = false;
         char head[8];
         std::snprintf(head, sizeof head, "%02x:", rowStart);
-        row = head;
+        std::string row = head;
+        bool anyAsked = false;
         for (int column = 0; column < 16; column += 2) {
             const auto addressByte = static_cast<std::uint8_t>(rowStart + column);
             char cell[8];

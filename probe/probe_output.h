@@ -15,7 +15,7 @@ std::string AddressByteText(std::uint8_t addressByte);
 // "0x74", "0x44 and 0x74", "0x40, 0x44 and 0x74"
 std::string AddressListText(const std::vector<std::uint8_t>& addressBytes);
 
-// "850 ns", "12.3 us", "1.06 ms", "1.25 s": three significant figures.
+// "850 ns", "12.3 us", "1.06 ms", "1.25 s": three significant figures (more from 1000 s).
 std::string DurationText(double seconds);
 
 // "333 Hz", "41.7 kHz", "2.08 MHz"

@@ -1,0 +1,97 @@
+// What the probe's lines are made of: the address table and lists, the
+// figures with their units, and the frame and SCL rate that follow from the
+// line calls' time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "address_scan.h"
+#include "bus_timing.h"
+#include "probe_output.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(ExpanderAddresses, AreTheEvenWriteAddressBytesOfBothRanges)
+{
+    const Bytes expected{0x40, 0x42, 0x44, 0x46, 0x48, 0x4A, 0x4C, 0x4E,
+                         0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x7C, 0x7E};
+    EXPECT_EQ(ExpanderAddressBytes(), expected);
+}
+
+TEST(AddressTable, ShowsWhoAnsweredInRowsOfEightAsI2cdetectDoes)
+{
+    const std::vector<std::string> expected{
+        "     0  2  4  6  8  a  c  e",
+        "40: -- -- -- -- -- -- -- --",
+        "70: -- -- 74 -- -- -- -- 7e",
+    };
+    EXPECT_EQ(AddressTable(ExpanderAddressBytes(), {0x74, 0x7E}), expected);
+}
+
+TEST(AddressTable, LeavesBlankWhatWasNotAskedAndDropsRowsWithNothingAsked)
+{
+    const std::vector<std::string> expected{"     0  2  4  6  8  a  c  e", "40:       44 --"};
+    EXPECT_EQ(AddressTable({0x44, 0x46}, {0x44}), expected);
+}
+
+TEST(AddressList, NamesEveryAddressByteInPlainWords)
+{
+    EXPECT_EQ(AddressListText({}), "");
+    EXPECT_EQ(AddressListText({0x74}), "0x74");
+    EXPECT_EQ(AddressListText({0x44, 0x74}), "0x44 and 0x74");
+    EXPECT_EQ(AddressListText({0x40, 0x44, 0x7E}), "0x40, 0x44 and 0x7E");
+}
+
+struct Figure {
+    double value;
+    const char* text;
+};
+
+TEST(Figures, DurationsHaveThreeSignificantFiguresAndTheUnitThatFits)
+{
+    const Figure durations[] = {
+        {45e-9, "45.0 ns"},   {850e-9, "850 ns"},  {999.7e-9, "1.00 us"}, {12.34e-6, "12.3 us"},
+        {999.7e-6, "1.00 ms"}, {1.06e-3, "1.06 ms"}, {64.1e-3, "64.1 ms"}, {99.97e-3, "100 ms"},
+        {1.25, "1.25 s"},
+    };
+    for (const Figure& duration : durations)
+        EXPECT_EQ(DurationText(duration.value), duration.text) << duration.value << " s";
+}
+
+TEST(Figures, RatesHaveThreeSignificantFiguresAndTheUnitThatFits)
+{
+    const Figure rates[] = {
+        {333.3, "333 Hz"}, {999.7, "1.00 kHz"}, {41.67e3, "41.7 kHz"}, {100e3, "100 kHz"}, {4.45e6, "4.45 MHz"},
+    };
+    for (const Figure& rate : rates)
+        EXPECT_EQ(RateText(rate.value), rate.text) << rate.value << " Hz";
+}
+
+TEST(Median, IsTheMiddleValueOrTheMeanOfTheTwoMiddleOnes)
+{
+    EXPECT_EQ(Median({}), 0);
+    EXPECT_EQ(Median({5, 1, 3}), 3);
+    EXPECT_EQ(Median({4, 1, 3, 2}), 2.5);
+    // One call held up by the scheduler does not move it.
+    EXPECT_EQ(Median({1, 1, 1, 1000}), 1);
+}
+
+TEST(BusTiming, OneMillisecondPerLineCallMakesA64MillisecondFrameAndSclOf333Hertz)
+{
+    const BusTiming timing = TimingOf(1e-3, 1e-3, 0);
+    EXPECT_DOUBLE_EQ(timing.frame, 64e-3);
+    EXPECT_NEAR(timing.sclRate, 1000.0 / 3, 1e-9);
+}
+
+TEST(BusTiming, CountsEachBusDelayOfTheFrameAndOfTheBit)
+{
+    // 62 writes, 2 reads and 61 delays; a data bit is 3 writes and 3 delays.
+    const BusTiming timing = TimingOf(2e-6, 5e-6, 1e-6);
+    EXPECT_DOUBLE_EQ(timing.frame, 62 * 2e-6 + 2 * 5e-6 + 61 * 1e-6);
+    EXPECT_NEAR(timing.sclRate, 1 / (3 * 3e-6), 1e-6);
+}
+
+}  // namespace

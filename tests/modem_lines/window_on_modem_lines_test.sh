@@ -107,7 +107,14 @@ for _ in $(seq 200); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
+if kill -0 "$program_pid" 2>/dev/null; then
+  # Where it hangs, for whoever reads the failure.
+  if command -v gdb >/dev/null; then
+    gdb -batch -p "$program_pid" -ex "thread apply all bt" >"$work/hang.txt" 2>&1 || true
+    cat "$work/hang.txt"
+  fi
+  fail "the program still runs 20 s after its window was closed"
+fi
 status=0
 wait "$program_pid" || status=$?
 program_pid=

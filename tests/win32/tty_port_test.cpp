@@ -7,14 +7,18 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "kernel_refusal.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
+#include "vanishing_port.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
 
@@ -50,6 +54,14 @@ public:
         termios settings{};
         tcgetattr(master_, &settings);
         return settings;
+    }
+
+    // Changes the slave's settings behind the port's back.
+    void Change(void (*change)(termios&)) const
+    {
+        termios settings = Settings();
+        change(settings);
+        tcsetattr(master_, TCSANOW, &settings);
     }
 
 private:
@@ -250,6 +262,134 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"UnknownStopBits", [](DCB& d) { d.StopBits = 3; }},
                       Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }}),
     RowName<Refusal>);
+
+// The refusal comes from the kernel itself, after every check of our own has
+// passed: framing, rate and flow control must go in one request, or a refused
+// rate would leave the framing changed behind a FALSE.
+void ExpectKernelRefusalLeavesThePortAsItWas(HANDLE handle)
+{
+    DCB good{};
+    if (!GetCommState(handle, &good))
+        std::exit(10);
+    good.BaudRate = 91200;
+    good.ByteSize = 8;
+    good.Parity = NOPARITY;
+    good.StopBits = ONESTOPBIT;
+    good.fOutX = 0;
+    good.fInX = 0;
+    if (!SetCommState(handle, &good))
+        std::exit(11);
+    if (!KernelRefusesTcsets2()) {
+        std::fprintf(stderr, "the kernel took no seccomp filter\n");
+        std::exit(12);
+    }
+
+    DCB changed = good;
+    changed.BaudRate = 19200;
+    changed.StopBits = TWOSTOPBITS;
+    changed.fOutX = 1;
+    changed.fInX = 1;
+    const bool refused = !SetCommState(handle, &changed);
+
+    DCB after{};
+    GetCommState(handle, &after);
+    std::fprintf(stderr, "refused %d, after: %u baud, stop bits %d, fOutX %u\n", refused, after.BaudRate,
+                 after.StopBits, after.fOutX);
+    std::exit(refused && after.BaudRate == 91200 && after.StopBits == ONESTOPBIT && after.fOutX == 0 ? 0 : 1);
+}
+
+TEST_F(TtyPortTest, SettingsTheKernelRefusesLeaveThePortAsItWas)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    EXPECT_EXIT(ExpectKernelRefusalLeavesThePortAsItWas(handle_), ::testing::ExitedWithCode(0),
+                "refused 1, after: 91200 baud, stop bits 0, fOutX 0");
+}
+
+// After OpenPort's SetCommState the control modes read back as set, while
+// the flow control is read off the tty, whoever changed it.
+TEST_F(TtyPortTest, ReportsTheControlModesLastSetAndTheFlowControlTheTtyHolds)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB dcb = State();
+    ASSERT_TRUE(BuildCommDCBA("com7:91200,N,8,1", &dcb));
+    *reinterpret_cast<DWORD*>(reinterpret_cast<char*>(&dcb) + 8) = 1;  // the flag word, as OpenPort writes it
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+
+    DCB got = State();
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_DISABLE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_DISABLE);
+    EXPECT_EQ(got.fOutX, 0u);
+    EXPECT_EQ(got.fOutxCtsFlow, 0u);
+
+    pty_.Change([](termios& t) {
+        t.c_iflag |= IXON | IXOFF;
+        t.c_cflag |= CRTSCTS;
+    });
+    got = State();
+    EXPECT_EQ(got.fOutX, 1u);
+    EXPECT_EQ(got.fInX, 1u);
+    EXPECT_EQ(got.fOutxCtsFlow, 1u);
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_DISABLE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_DISABLE);
+
+    dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+    dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+    got = State();
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_HANDSHAKE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_TOGGLE);
+}
+
+// COM2=/dev/tty from a shell makes the user's terminal the port: closing it
+// must give the terminal back as it was, not raw.
+TEST_F(TtyPortTest, ClosingPutsBackTheSettingsThePortHadWhenOpened)
+{
+    pty_.Change([](termios& t) {
+        t.c_lflag |= ICANON | ECHO | ISIG;
+        t.c_oflag |= OPOST;
+        cfsetspeed(&t, B38400);
+    });
+    const termios before = pty_.Settings();
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB dcb = State();
+    dcb.BaudRate = 91200;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+    ASSERT_EQ(pty_.Settings().c_lflag & ICANON, 0u) << "the open port runs raw";
+    ASSERT_TRUE(CloseHandle(handle_));
+    handle_ = INVALID_HANDLE_VALUE;
+
+    const termios after = pty_.Settings();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+// The vanishing adapter stands in front of any backend: here a real tty.
+TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOperation)
+{
+    std::string error;
+    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.SlavePath(), error));
+    ASSERT_NE(port, nullptr) << error;
+    DCB dcb{};
+    COMMTIMEOUTS timeouts{};
+    DWORD status = 0;
+    ASSERT_TRUE(port->GetState(dcb));
+    EXPECT_TRUE(port->SetState(dcb));
+    EXPECT_TRUE(port->SetTimeouts(timeouts));
+    port->Escape(SETDTR);  // the first line operation; a pty has no DTR to set
+    EXPECT_FALSE(port->ModemStatus(status));
+    EXPECT_FALSE(port->GetState(dcb));
+    EXPECT_FALSE(port->SetState(dcb));
+    EXPECT_FALSE(port->SetTimeouts(timeouts));
+    EXPECT_FALSE(port->Escape(SETDTR));
+
+    port.reset();
+    EXPECT_NE(Open(), INVALID_HANDLE_VALUE) << "the tty behind it was given back";
+}
 
 // --- timeouts ---------------------------------------------------------------
 

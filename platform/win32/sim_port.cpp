@@ -1,8 +1,10 @@
 #include "sim_port.h"
 
 #include <set>
+#include <vector>
 
 #include "sim_adapter.h"
+#include "simulated_bench.h"
 
 namespace win32 {
 
@@ -12,6 +14,13 @@ std::set<std::string>& OpenDevices()
 {
     static std::set<std::string> devices;
     return devices;
+}
+
+// The benches of the open simulated ports, the last opened last.
+std::vector<sim::SimBench*>& OpenBenches()
+{
+    static std::vector<sim::SimBench*> benches;
+    return benches;
 }
 
 // A port as it comes from a fresh open: 9600 8N1, DTR and RTS raised.
@@ -35,12 +44,14 @@ public:
         : device_(device), adapter_(sim::BenchFor(device, withCard))
     {
         OpenDevices().insert(device_);
+        OpenBenches().push_back(&adapter_.Bench());
         adapter_.Bench().bus.AddListener(this);
     }
 
     ~SimulatedPort() override
     {
         adapter_.Bench().bus.RemoveListener(this);
+        std::erase(OpenBenches(), &adapter_.Bench());
         OpenDevices().erase(device_);
     }
 
@@ -115,6 +126,11 @@ private:
 };
 
 }  // namespace
+
+sim::SimBench* OpenSimulatedBench()
+{
+    return OpenBenches().empty() ? nullptr : OpenBenches().back();
+}
 
 std::unique_ptr<PortBackend> OpenSimulatedPort(const PortBacking& backing, std::string& error)
 {

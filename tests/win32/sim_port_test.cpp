@@ -9,6 +9,7 @@
 #include "port_backing.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
+#include "simulated_bench.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
@@ -152,6 +153,26 @@ TEST_F(SimPort, TheBenchOutlivesTheHandleAndTheCardKeepsItsOutputs)
     EXPECT_EQ(bench->bus.Levels(), (sim::BusLevels{true, true})) << "closing lets go of both lines";
     ASSERT_NE(bench->card, nullptr);
     EXPECT_EQ(bench->card->Outputs(), 0xFF);
+}
+
+// The card's panel and the demo's report find the card by the port that was
+// opened, whatever its name.
+TEST_F(SimPort, TheOpenSimulatedBenchIsTheOneOfThePortOpenedLast)
+{
+    EXPECT_EQ(win32::OpenSimulatedBench(), nullptr);
+    HANDLE com2 = Open();
+    ASSERT_NE(com2, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM2"));
+
+    ScopedEnv com4("COM4", "sim:empty");
+    HANDLE other = CreateFileA("\\\\.\\COM4", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_NE(sim::FindBench("COM4"), nullptr);
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM4"));
+    EXPECT_TRUE(CloseHandle(other));
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM2"));
+    Close(com2);
+    EXPECT_EQ(win32::OpenSimulatedBench(), nullptr);
 }
 
 TEST_F(SimPort, TheTraceShowsTheCardPullingSdaAsCts)

@@ -152,8 +152,10 @@ using ApplyValue = bool (*)(std::string_view value, DCB& dcb);
 
 // --- The device prefix.
 
-// What follows "COMn:" or "\\.\COMn:". Without a whole prefix the text stays
-// as it is and fails later as a mode, as "com2 9600" or "COM0:9600" should.
+// What follows "COMn:" or "\\.\COMn:"; the colon may be left out, as the
+// mode command allows, when a blank or the end follows the number. Without a
+// whole prefix the text stays as it is and fails later as a mode, as
+// "COM0:9600" should.
 std::string_view AfterDevicePrefix(std::string_view text)
 {
     std::string_view rest = text;
@@ -163,9 +165,10 @@ std::string_view AfterDevicePrefix(std::string_view text)
         return text;
     if (!win32::IsComPortNumber(TakeWhile(rest, IsDigit)))
         return text;
-    SkipBlanks(rest);
-    if (!ConsumeIgnoringCase(rest, ":"))
+    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != ':')
         return text;
+    SkipBlanks(rest);
+    ConsumeIgnoringCase(rest, ":");
     return rest;
 }
 

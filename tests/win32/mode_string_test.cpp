@@ -185,6 +185,9 @@ const AcceptedMode devicePrefixes[] = {
     {"DevicePath", "\\\\.\\COM2:9600,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
     {"Blanks", "  com2 :  9600 ", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"BeforeKeywords", "\\\\.\\com3:data=5", [](DCB& d) { d.ByteSize = 5; }},
+    {"WithoutColon", "com2 9600,n,8,1",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"WithoutColonBeforeKeywords", "COM2 baud=4800", [](DCB& d) { d.BaudRate = 4800; }},
 };
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), NameOf);
 
@@ -222,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(KeywordForm, RefusedModeString,
 
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, RefusedModeString,
                          ::testing::Values("com2:xyz", "com0:9600", "com256:9600", "com02:9600", "com:9600",
-                                           "com2 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
+                                           "com2baud=9600", "com2x 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
                                            "\\\\.\\com2", "com2:,"));
 
 INSTANTIATE_TEST_SUITE_P(HighBytes, RefusedModeString,

@@ -257,7 +257,13 @@ struct BackingCase {
     std::optional<std::string> setting;
     win32::PortBacking::Kind kind;
     std::uint64_t failFrom;
+    const char* says = "";  // words the problem holds, for Kind::Invalid
 };
+
+void PrintTo(const BackingCase& row, std::ostream* out)
+{
+    *out << (row.setting ? "\"" + *row.setting + "\"" : std::string("unset"));
+}
 
 class Backing : public ::testing::TestWithParam<BackingCase> {};
 
@@ -269,6 +275,7 @@ TEST_P(Backing, TheVariableNamedAfterThePortSaysWhatBacksIt)
     EXPECT_EQ(backing.failFrom, GetParam().failFrom);
     if (backing.kind == win32::PortBacking::Kind::Invalid) {
         EXPECT_NE(backing.problem.find("COM5"), std::string::npos) << backing.problem;
+        EXPECT_NE(backing.problem.find(GetParam().says), std::string::npos) << backing.problem;
     }
 }
 
@@ -279,10 +286,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                                            BackingCase{"sim:empty", Kind::SimulatedEmptyBus, 0},
                                            BackingCase{"sim:fail-from=1", Kind::SimulatedCard, 1},
                                            BackingCase{"sim:fail-from=62", Kind::SimulatedCard, 62},
-                                           BackingCase{"sim:fail-from=0", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=7x", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=-1", Kind::Invalid, 0},
+                                           BackingCase{"sim:fail-from=007", Kind::SimulatedCard, 7},
+                                           BackingCase{"sim:fail-from=18446744073709551615", Kind::SimulatedCard, 18446744073709551615u},
+                                           BackingCase{"sim:fail-from=0", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=18446744073709551616", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=99999999999999999999", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=7x", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=99999999999999999999x", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=-1", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim\x1b[2J", Kind::Invalid, 0, "COM5=sim\\x1B[2J is not understood"},
                                            BackingCase{"SIM", Kind::Invalid, 0},
                                            BackingCase{"", Kind::Invalid, 0},
                                            BackingCase{"/dev/ttyUSB0", Kind::Tty, 0},

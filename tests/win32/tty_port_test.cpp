@@ -223,6 +223,9 @@ TEST_F(TtyPortTest, FreshPortReportsBothLinesRaised)
 struct Refusal {
     const char* name;
     void (*Spoil)(DCB&);
+    // Refused by the kernel itself, after every check of our own has passed:
+    // the row runs in a child process that the kernel refuses TCSETS2.
+    bool byTheKernel = false;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out)
@@ -230,27 +233,54 @@ void PrintTo(const Refusal& refusal, std::ostream* out)
     *out << refusal.name;
 }
 
+// SetCommState of a spoiled DCB fails, and the port keeps framing, rate and
+// flow control as they were: all of it goes in one request, or none.
+::testing::AssertionResult RefusedAndLeftAsItWas(HANDLE handle, const Refusal& refusal)
+{
+    DCB good{};
+    if (!GetCommState(handle, &good))
+        return ::testing::AssertionFailure() << "GetCommState failed";
+    good.BaudRate = 91200;
+    good.ByteSize = 8;
+    good.Parity = NOPARITY;
+    good.StopBits = ONESTOPBIT;
+    good.fOutX = 0;
+    good.fInX = 0;
+    if (!SetCommState(handle, &good))
+        return ::testing::AssertionFailure() << "the good DCB was refused";
+    if (refusal.byTheKernel && !KernelRefusesTcsets2())
+        return ::testing::AssertionFailure() << "the kernel took no seccomp filter";
+
+    DCB bad = good;
+    refusal.Spoil(bad);
+    if (SetCommState(handle, &bad))
+        return ::testing::AssertionFailure() << "SetCommState took it";
+    DCB after{};
+    GetCommState(handle, &after);
+    if (after.BaudRate != 91200 || after.ByteSize != 8 || after.Parity != NOPARITY || after.StopBits != ONESTOPBIT ||
+        after.fOutX != 0 || after.fInX != 0)
+        return ::testing::AssertionFailure() << "refused, but the port changed: " << after.BaudRate << " baud, "
+                                             << int{after.ByteSize} << " data bits, parity " << int{after.Parity}
+                                             << ", stop bits " << int{after.StopBits} << ", fOutX " << after.fOutX;
+    return ::testing::AssertionSuccess();
+}
+
+[[noreturn]] void ExitWithRefusal(HANDLE handle, const Refusal& refusal)
+{
+    const ::testing::AssertionResult result = RefusedAndLeftAsItWas(handle, refusal);
+    std::fprintf(stderr, "%s\n", result ? "left as it was" : result.message());
+    std::exit(result ? 0 : 1);
+}
+
 class TtyRefusedSettingTest : public TtyPortTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(TtyRefusedSettingTest, IsRefusedAndLeavesThePortAsItWas)
 {
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
-    DCB good = State();
-    good.BaudRate = 91200;
-    good.ByteSize = 8;
-    good.Parity = NOPARITY;
-    good.StopBits = ONESTOPBIT;
-    ASSERT_TRUE(SetCommState(handle_, &good));
-
-    DCB bad = good;
-    GetParam().Spoil(bad);
-    EXPECT_FALSE(SetCommState(handle_, &bad));
-
-    const DCB after = State();
-    EXPECT_EQ(after.BaudRate, 91200u);
-    EXPECT_EQ(after.ByteSize, 8);
-    EXPECT_EQ(after.Parity, NOPARITY);
-    EXPECT_EQ(after.StopBits, ONESTOPBIT);
+    if (GetParam().byTheKernel)
+        EXPECT_EXIT(ExitWithRefusal(handle_, GetParam()), ::testing::ExitedWithCode(0), "left as it was");
+    else
+        EXPECT_TRUE(RefusedAndLeftAsItWas(handle_, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,50 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"NineDataBits", [](DCB& d) { d.ByteSize = 9; }},
                       Refusal{"UnknownParity", [](DCB& d) { d.Parity = 5; }},
                       Refusal{"UnknownStopBits", [](DCB& d) { d.StopBits = 3; }},
-                      Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }}),
+                      Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }},
+                      Refusal{"RateStopBitsAndXonTheKernelRefuses",
+                              [](DCB& d) {
+                                  d.BaudRate = 19200;
+                                  d.StopBits = TWOSTOPBITS;
+                                  d.fOutX = 1;
+                                  d.fInX = 1;
+                              },
+                              true}),
     RowName<Refusal>);
-
-// The refusal comes from the kernel itself, after every check of our own has
-// passed: framing, rate and flow control must go in one request, or a refused
-// rate would leave the framing changed behind a FALSE.
-void ExpectKernelRefusalLeavesThePortAsItWas(HANDLE handle)
-{
-    DCB good{};
-    if (!GetCommState(handle, &good))
-        std::exit(10);
-    good.BaudRate = 91200;
-    good.ByteSize = 8;
-    good.Parity = NOPARITY;
-    good.StopBits = ONESTOPBIT;
-    good.fOutX = 0;
-    good.fInX = 0;
-    if (!SetCommState(handle, &good))
-        std::exit(11);
-    if (!KernelRefusesTcsets2()) {
-        std::fprintf(stderr, "the kernel took no seccomp filter\n");
-        std::exit(12);
-    }
-
-    DCB changed = good;
-    changed.BaudRate = 19200;
-    changed.StopBits = TWOSTOPBITS;
-    changed.fOutX = 1;
-    changed.fInX = 1;
-    const bool refused = !SetCommState(handle, &changed);
-
-    DCB after{};
-    GetCommState(handle, &after);
-    std::fprintf(stderr, "refused %d, after: %u baud, stop bits %d, fOutX %u\n", refused, after.BaudRate,
-                 after.StopBits, after.fOutX);
-    std::exit(refused && after.BaudRate == 91200 && after.StopBits == ONESTOPBIT && after.fOutX == 0 ? 0 : 1);
-}
-
-TEST_F(TtyPortTest, SettingsTheKernelRefusesLeaveThePortAsItWas)
-{
-    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
-    EXPECT_EXIT(ExpectKernelRefusalLeavesThePortAsItWas(handle_), ::testing::ExitedWithCode(0),
-                "refused 1, after: 91200 baud, stop bits 0, fOutX 0");
-}
 
 // After OpenPort's SetCommState the control modes read back as set, while
 // the flow control is read off the tty, whoever changed it.

@@ -12,6 +12,7 @@ command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 7
 mkdir -p "$out"
 
 pty_file=$out/pty.txt
+rm -f "$pty_file"
 python3 "$(dirname "$0")/../windows/hold_pty.py" >"$pty_file" &
 holder=$!
 trap 'kill "$holder" 2>/dev/null || true' EXIT

@@ -50,9 +50,13 @@ struct AcceptedMode {
     void (*change)(DCB& dcb);  // applied to the patterned DCB to get the expected one
 };
 
+// A tab shows as \t, so that test lists stay on one line each.
 void PrintTo(const AcceptedMode& accepted, std::ostream* out)
 {
-    *out << '"' << accepted.mode << '"';
+    *out << '"';
+    for (const char* c = accepted.mode; *c != '\0'; ++c)
+        *out << (*c == '\t' ? std::string("\\t") : std::string(1, *c));
+    *out << '"';
 }
 
 std::string NameOf(const ::testing::TestParamInfo<AcceptedMode>& info)

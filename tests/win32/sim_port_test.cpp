@@ -260,9 +260,23 @@ struct BackingCase {
     const char* says = "";  // words the problem holds, for Kind::Invalid
 };
 
+// Control bytes of a setting shown as \xNN, so that test lists stay readable.
 void PrintTo(const BackingCase& row, std::ostream* out)
 {
-    *out << (row.setting ? "\"" + *row.setting + "\"" : std::string("unset"));
+    if (!row.setting) {
+        *out << "unset";
+        return;
+    }
+    *out << '"';
+    for (unsigned char c : *row.setting) {
+        if (c < 0x20 || c >= 0x7F) {
+            const char digits[] = "0123456789ABCDEF";
+            *out << "\\x" << digits[c >> 4] << digits[c & 0xF];
+        } else {
+            *out << c;
+        }
+    }
+    *out << '"';
 }
 
 class Backing : public ::testing::TestWithParam<BackingCase> {};

@@ -22,6 +22,7 @@ hold_pty_as_com2
 
 # Our build gets a pty of its own, as fresh as Wine's.
 ours_pty_file=$artifacts/ours-pty.txt
+rm -f "$ours_pty_file"
 python3 "$WINDOWS_TESTS_DIR/hold_pty.py" >"$ours_pty_file" &
 ours_holder=$!
 for _ in $(seq 50); do [ -s "$ours_pty_file" ] && break; sleep 0.1; done

@@ -1,17 +1,22 @@
-// Figures 1 and 3: a line operation against the bare ioctl it makes, both on
-// one pseudo-terminal, and a relay frame on the simulated card (checker on)
-// against one on that pseudo-terminal. Google Benchmark times them; the
-// figures are the ratios of the medians, printed with their goals.
+// Figures 1 and 3. Figure 1: a line operation against the bare ioctl it
+// makes, on one pseudo-terminal, timed in one process in short interleaved
+// rounds (which side goes first alternates), so that both sides see the same
+// machine; the figure is the median of the per-round ratios. Figure 3: a
+// relay frame on the simulated card (checker on) against one on that
+// pseudo-terminal, timed by Google Benchmark; the ratio of the medians.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "figure_line.h"
 #include "i2c.h"
@@ -44,26 +49,6 @@ private:
     bool opened_ = false;
 };
 
-void BM_BareIoctl(benchmark::State& state)
-{
-    // Opened before COM2 takes the pty for exclusive use; the same request SetSDA(true) makes.
-    const int fd = open(Pty().SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    OpenCom2 port(Pty().SlavePath());
-    int dtr = TIOCM_DTR;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ioctl(fd, TIOCMBIS, &dtr));
-    close(fd);
-}
-
-void BM_LineOperation(benchmark::State& state)
-{
-    OpenCom2 port(Pty().SlavePath());
-    if (!port.Opened())
-        state.SkipWithError("COM2 on the pty did not open");
-    for (auto _ : state)
-        SetSDA(true);
-}
-
 void FrameOn(benchmark::State& state, const std::string& setting)
 {
     OpenCom2 port(setting);
@@ -77,8 +62,6 @@ void FrameOn(benchmark::State& state, const std::string& setting)
 void BM_FrameOnSimulatedCard(benchmark::State& state) { FrameOn(state, "sim"); }
 void BM_FrameOnPty(benchmark::State& state) { FrameOn(state, Pty().SlavePath()); }
 
-BENCHMARK(BM_BareIoctl)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LineOperation)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameOnSimulatedCard)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameOnPty)->Repetitions(7)->ReportAggregatesOnly(true);
 
@@ -96,6 +79,59 @@ public:
     std::map<std::string, double> medians;
 };
 
+// --- Figure 1 ----------------------------------------------------------------
+
+constexpr int kRounds = 1001;
+constexpr int kCallsPerRound = 2000;
+
+// Nanoseconds a call, over one round.
+template <class Call>
+double NanosecondsPerCall(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCallsPerRound; ++i)
+        call();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / kCallsPerRound;
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void MeasureLineOperation()
+{
+    // Opened before COM2 takes the pty for exclusive use; the same request SetSDA(true) makes.
+    const int fd = open(Pty().SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    OpenCom2 port(Pty().SlavePath());
+    if (fd < 0 || !port.Opened()) {
+        std::printf("figure 1  line operation on a pty: not measured - COM2 on the pty did not open\n");
+        return;
+    }
+    int dtr = TIOCM_DTR;
+    const auto bare = [fd, &dtr] { benchmark::DoNotOptimize(ioctl(fd, TIOCMBIS, &dtr)); };
+    const auto ours = [] { SetSDA(true); };
+    NanosecondsPerCall(bare);  // warm both paths up
+    NanosecondsPerCall(ours);
+
+    std::vector<double> ratios, oursTimes, bareTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        const double first = oursFirst ? NanosecondsPerCall(ours) : NanosecondsPerCall(bare);
+        const double second = oursFirst ? NanosecondsPerCall(bare) : NanosecondsPerCall(ours);
+        const double oursTime = oursFirst ? first : second;
+        const double bareTime = oursFirst ? second : first;
+        ratios.push_back(oursTime / bareTime);
+        oursTimes.push_back(oursTime);
+        bareTimes.push_back(bareTime);
+    }
+    close(fd);
+    PrintMedianRatioFigure(1, "line operation on a pty, ours / the bare ioctl", Median(ratios), Median(oursTimes),
+                           Median(bareTimes), "ns", 1.05, kRounds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,9 +147,7 @@ int main(int argc, char** argv)
     const auto both = [&m](const char* ours, const char* theirs) { return m.contains(ours) && m.contains(theirs); };
 
     std::printf("\n");
-    if (both("BM_LineOperation", "BM_BareIoctl"))
-        PrintRatioFigure(1, "line operation on a pty, ours / the bare ioctl", m.at("BM_LineOperation"),
-                         m.at("BM_BareIoctl"), "ns", 1.10);
+    MeasureLineOperation();
     if (both("BM_FrameOnSimulatedCard", "BM_FrameOnPty"))
         PrintRatioFigure(3, "relay frame, simulated card with checker / pty", m.at("BM_FrameOnSimulatedCard"),
                          m.at("BM_FrameOnPty"), "ns", 1.0);

@@ -15,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 echo "relaycard benchmarks on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), kernel $(uname -r)"
 
-# 1 and 3: Google Benchmark; its own table goes to a file.
+# 1: interleaved rounds of our line call and the bare ioctl in one process;
+# 3: Google Benchmark. Its own table goes to a file.
 "$bin/line_and_frame_bench" --benchmark_out="$work/line_and_frame.json" --benchmark_out_format=json \
   >"$work/line_and_frame.txt"
 grep '^figure 1 ' "$work/line_and_frame.txt"

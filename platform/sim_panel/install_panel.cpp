@@ -9,6 +9,7 @@
 #include "qt/companion_windows.h"
 #include "relay_card_panel.h"
 #include "sim_bench.h"
+#include "simulated_bench.h"
 #include "window_frame.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 QWidget* MakeRelayCardPanel(const TBounds& mainForm)
 {
     // The port was opened in the form's OnCreate; only a simulated card has a bench.
-    sim::SimBench* bench = sim::FindBench("COM2");
+    sim::SimBench* bench = win32::OpenSimulatedBench();
     if (!bench || !bench->card)
         return nullptr;
 

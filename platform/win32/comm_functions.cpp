@@ -1,79 +1,84 @@
 // The Win32 serial functions, dispatched by handle to the backend that holds
 // the port. A handle that is not open (0, INVALID_HANDLE_VALUE, closed,
-// unknown) makes every call return FALSE.
+// unknown) makes every call return FALSE. What a call changed on the lines
+// goes to the port's trace here, once the call has succeeded.
 #include <cstdio>
 #include <string>
 
+#include "dcb_rules.h"
+#include "open_backend.h"
 #include "open_ports.h"
 #include "port_backing.h"
-#include "sim_port.h"
-#include "tty_port.h"
+#include "printable_text.h"
 #include "win32_comm.h"
 
 namespace {
 
-using win32::PortBacking;
+using win32::PortEntry;
+using win32::TracedLine;
 
-// The layer speaks once per open; the system above it shows nothing.
+// The layer speaks once per open; the system above it shows nothing. Outside
+// text in the line has been made printable by whoever put it there.
 void Say(const std::string& line)
 {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-std::string Describe(const PortBacking& backing)
-{
-    switch (backing.kind) {
-    case PortBacking::Kind::SimulatedCard:
-        return backing.device + ": simulated adapter with the relay card at address byte 0x70" +
-               (backing.failFrom == 0 ? "" : ", vanishing at line operation " + std::to_string(backing.failFrom));
-    case PortBacking::Kind::SimulatedEmptyBus:
-        return backing.device + ": simulated adapter on a bus with no device";
-    case PortBacking::Kind::Tty:
-        return backing.device + " (" + backing.path + "): serial port";
-    case PortBacking::Kind::Invalid:
-        break;
-    }
-    return backing.device;
-}
-
-std::unique_ptr<win32::PortBackend> OpenBacking(const PortBacking& backing, std::string& error)
-{
-    switch (backing.kind) {
-    case PortBacking::Kind::SimulatedCard:
-    case PortBacking::Kind::SimulatedEmptyBus:
-        return win32::OpenSimulatedPort(
-            {backing.device, backing.kind == PortBacking::Kind::SimulatedCard, backing.failFrom}, error);
-    case PortBacking::Kind::Tty:
-        return win32::OpenTtyPort(backing.path, error);
-    case PortBacking::Kind::Invalid:
-        error = backing.problem;
-        break;
-    }
-    return nullptr;
-}
-
-std::unique_ptr<win32::LineTrace> OpenTrace(const std::string& device)
+win32::PortTrace OpenTrace(const std::string& device)
 {
     const std::string path = win32::TracePathOf(device);
     if (path.empty())
-        return nullptr;
+        return win32::PortTrace();
     std::string error;
     auto trace = win32::LineTrace::Create(path, error);
     if (!trace)
-        Say(device + "_TRACE (" + path + "): " + error + " - no line trace");
-    return trace;
+        Say(device + "_TRACE (" + win32::PrintableText(path) + "): " + error + " - no line trace");
+    return win32::PortTrace(std::move(trace));
+}
+
+void StartTrace(PortEntry& entry)
+{
+    if (!entry.trace.IsOn())
+        return;
+    entry.backend->WatchLines(&entry.trace);
+    win32::LineLevels levels;
+    if (entry.backend->Levels(levels))
+        entry.trace.Start(levels);
 }
 
 win32::PortBackend* BackendOf(HANDLE handle)
 {
-    win32::PortEntry* entry = win32::FindPort(handle);
+    PortEntry* entry = win32::FindPort(handle);
     return entry == nullptr ? nullptr : entry->backend.get();
 }
 
-void Trace(win32::PortEntry& entry, win32::TracedLine line, bool level)
+TracedLine TracedLineOf(win32::ControlLine line)
 {
-    if (entry.trace)
-        entry.trace->Record(line, level);
+    return line == win32::ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS;
+}
+
+// fDtrControl and fRtsControl, once the port took the rest of the DCB. Best
+// effort: a pty has no modem lines and still takes the framing.
+void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
+{
+    win32::ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
+        if (entry.backend->SetLine(line, raised) && entry.trace.IsOn()) {
+            entry.trace.Control(TracedLineOf(line), raised);
+            entry.trace.EndOfCall();
+        }
+    });
+}
+
+void TraceEscape(DWORD function, win32::PortTrace& trace)
+{
+    switch (function) {
+    case SETDTR: trace.Call(TracedLine::DTR, true); break;
+    case CLRDTR: trace.Call(TracedLine::DTR, false); break;
+    case SETRTS: trace.Call(TracedLine::RTS, true); break;
+    case CLRRTS: trace.Call(TracedLine::RTS, false); break;
+    default: break;
+    }
+    trace.EndOfCall();
 }
 
 }  // namespace
@@ -85,22 +90,25 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
     // Only serial ports are opened, and always exclusively.
     const std::string device = win32::SerialDeviceName(lpFileName);
     if (device.empty()) {
-        Say(std::string(lpFileName == nullptr ? "(no name)" : lpFileName) + ": not a serial port (COM1 to COM255)");
+        Say((lpFileName == nullptr ? std::string("(no name)") : win32::PrintableText(lpFileName)) +
+            ": not a serial port (COM1 to COM255)");
         return INVALID_HANDLE_VALUE;
     }
 
-    const PortBacking backing = win32::BackingOf(device);
+    const win32::PortBacking backing = win32::BackingOf(device);
     std::string error;
-    auto backend = OpenBacking(backing, error);
+    auto backend = win32::OpenBackend(backing, error);
     if (!backend) {
-        Say((backing.kind == PortBacking::Kind::Tty ? device + " (" + backing.path + ")" : device) + ": " + error);
+        Say(win32::SpokenName(backing) + ": " + error);
         return INVALID_HANDLE_VALUE;
     }
-    Say(Describe(backing));
+    Say(win32::Description(backing));
 
-    win32::PortEntry entry{device, OpenTrace(device), std::move(backend)};
-    entry.backend->TraceTo(entry.trace.get());
-    return win32::RegisterPort(std::move(entry));
+    PortEntry entry{device, OpenTrace(device), std::move(backend)};
+    const HANDLE handle = win32::RegisterPort(std::move(entry));
+    // Started where the entry rests for good: the backend keeps the trace's address.
+    StartTrace(*win32::FindPort(handle));
+    return handle;
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject)
@@ -118,10 +126,11 @@ BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB)
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr || lpDCB == nullptr)
+    PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr || lpDCB == nullptr || !entry->backend->SetState(*lpDCB))
         return FALSE;
-    return backend->SetState(*lpDCB) ? TRUE : FALSE;
+    ApplyLineControlOf(*lpDCB, *entry);
+    return TRUE;
 }
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
@@ -134,22 +143,26 @@ BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 {
-    // The backend traces the lines it really moves.
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr)
+    PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr || !entry->backend->Escape(dwFunc))
         return FALSE;
-    return backend->Escape(dwFunc) ? TRUE : FALSE;
+    if (entry->trace.IsOn())
+        TraceEscape(dwFunc, entry->trace);
+    return TRUE;
 }
 
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
 {
-    win32::PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = win32::FindPort(hFile);
     if (entry == nullptr || lpModemStat == nullptr)
         return FALSE;
     DWORD status = 0;
     if (!entry->backend->ModemStatus(status))
         return FALSE;
     *lpModemStat = status;
-    Trace(*entry, win32::TracedLine::CTS, (status & MS_CTS_ON) != 0);
+    if (entry->trace.IsOn()) {
+        entry->trace.Call(TracedLine::CTS, (status & MS_CTS_ON) != 0);
+        entry->trace.EndOfCall();
+    }
     return TRUE;
 }

@@ -2,10 +2,13 @@
 // DCB. Two forms follow an optional "COMn:":
 //   short    baud[,parity[,data[,stop[,x|p]]]]       "91200,N,8,1"
 //   keyword  key=value separated by blanks           "baud=91200 parity=n dtr=off"
-// Only what the string names changes. A string that is wrong anywhere
-// changes nothing, so the port keeps the state GetCommState gave.
+// The keyword form changes only what it names; the short form sets the flow
+// control as well, from its last field. 110 baud without stop bits means two.
+// A string that is wrong anywhere changes nothing, so the port keeps the
+// state GetCommState gave.
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "com_port_number.h"
@@ -54,27 +57,39 @@ constexpr auto ApplyParity = ApplyField<ParseParity, &DCB::Parity>;
 constexpr auto ApplyDataBits = ApplyField<ParseDataBits, &DCB::ByteSize>;
 constexpr auto ApplyStopBits = ApplyField<ParseStopBits, &DCB::StopBits>;
 
-// The short form's last field: x for XON/XOFF, p for the hardware handshake.
-bool ApplyRetry(std::string_view value, DCB& dcb)
+// The short form's last field: x for XON/XOFF, p for the hardware
+// handshake. Read here, applied with the rest of the flow control below.
+enum class Retry { None, Xon, Hardware };
+
+std::optional<Retry> ParseRetry(std::string_view value)
 {
-    if (SameIgnoringCase(value, "x")) {
-        dcb.fOutX = 1;
-        dcb.fInX = 1;
-        dcb.fOutxCtsFlow = 0;
-        dcb.fDtrControl = DTR_CONTROL_ENABLE;
-        dcb.fRtsControl = RTS_CONTROL_ENABLE;
-        return true;
-    }
-    if (SameIgnoringCase(value, "p")) {
-        dcb.fOutX = 0;
-        dcb.fInX = 0;
-        dcb.fOutxCtsFlow = 1;
-        dcb.fOutxDsrFlow = 1;
-        dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-        return true;
-    }
-    return false;
+    if (SameIgnoringCase(value, "x"))
+        return Retry::Xon;
+    if (SameIgnoringCase(value, "p"))
+        return Retry::Hardware;
+    return std::nullopt;
+}
+
+// The short form always sets the flow control, as the mode command does: no
+// handshake at all, XON/XOFF with DTR and RTS raised, or DSR/CTS with DTR and
+// RTS handing the handshake to the port.
+void ApplyFlowControl(Retry retry, DCB& dcb)
+{
+    const bool xon = retry == Retry::Xon;
+    const bool hardware = retry == Retry::Hardware;
+    dcb.fOutX = xon ? 1 : 0;
+    dcb.fInX = xon ? 1 : 0;
+    dcb.fOutxCtsFlow = hardware ? 1 : 0;
+    dcb.fOutxDsrFlow = hardware ? 1 : 0;
+    dcb.fDtrControl = hardware ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = hardware ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+}
+
+// As the mode command has it: a string that names 110 baud and no stop bits means two.
+void ApplyStopBitsOf110Baud(bool baudNamed, bool stopBitsNamed, DCB& dcb)
+{
+    if (baudNamed && !stopBitsNamed && dcb.BaudRate == 110)
+        dcb.StopBits = TWOSTOPBITS;
 }
 
 // to= is about time-outs, which live outside the DCB: checked, then dropped.
@@ -137,8 +152,10 @@ using ApplyValue = bool (*)(std::string_view value, DCB& dcb);
 
 // --- The device prefix.
 
-// What follows "COMn:" or "\\.\COMn:". Without a whole prefix the text stays
-// as it is and fails later as a mode, as "com2 9600" or "COM0:9600" should.
+// What follows "COMn:" or "\\.\COMn:"; the colon may be left out, as the
+// mode command allows, when a blank or the end follows the number. Without a
+// whole prefix the text stays as it is and fails later as a mode, as
+// "COM0:9600" should.
 std::string_view AfterDevicePrefix(std::string_view text)
 {
     std::string_view rest = text;
@@ -148,9 +165,10 @@ std::string_view AfterDevicePrefix(std::string_view text)
         return text;
     if (!win32::IsComPortNumber(TakeWhile(rest, IsDigit)))
         return text;
-    SkipBlanks(rest);
-    if (!ConsumeIgnoringCase(rest, ":"))
+    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != ':')
         return text;
+    SkipBlanks(rest);
+    ConsumeIgnoringCase(rest, ":");
     return rest;
 }
 
@@ -158,23 +176,38 @@ std::string_view AfterDevicePrefix(std::string_view text)
 
 bool ApplyShortForm(std::string_view text, DCB& dcb)
 {
-    constexpr ApplyValue fieldsInOrder[] = {ApplyBaud, ApplyParity, ApplyDataBits, ApplyStopBits, ApplyRetry};
-    constexpr std::size_t fieldCount = std::size(fieldsInOrder);
+    constexpr ApplyValue valuesInOrder[] = {ApplyBaud, ApplyParity, ApplyDataBits, ApplyStopBits};
+    constexpr std::size_t valueCount = std::size(valuesInOrder);
+    constexpr std::size_t stopBitsIndex = 3;
 
+    bool baudNamed = false;
+    bool stopBitsNamed = false;
+    Retry retry = Retry::None;
     for (std::size_t index = 0;; ++index) {
         const std::size_t comma = text.find(',');
         const std::string_view field = TrimBlanks(text.substr(0, comma));
-        if (index == fieldCount)
+        if (index > valueCount)
             return false;  // one field too many
         const bool named = !field.empty();
-        if (index == 0 && !named)
-            return false;  // the baud rate is what the short form is for
-        if (named && !fieldsInOrder[index](field, dcb))
+        if (named && index < valueCount && !valuesInOrder[index](field, dcb))
             return false;
+        if (named && index == valueCount) {
+            const std::optional<Retry> parsed = ParseRetry(field);
+            if (!parsed)
+                return false;
+            retry = *parsed;
+        }
+        baudNamed = baudNamed || (index == 0 && named);
+        stopBitsNamed = stopBitsNamed || (index == stopBitsIndex && named);
         if (comma == std::string_view::npos)
-            return true;
+            break;
         text.remove_prefix(comma + 1);
     }
+    if (!baudNamed)
+        return false;  // the baud rate is what the short form is for
+    ApplyFlowControl(retry, dcb);
+    ApplyStopBitsOf110Baud(baudNamed, stopBitsNamed, dcb);
+    return true;
 }
 
 // --- The keyword form: key=value pairs, blanks allowed around '='.
@@ -208,6 +241,8 @@ bool ApplyKeyword(std::string_view key, std::string_view value, DCB& dcb)
 
 bool ApplyKeywordForm(std::string_view text, DCB& dcb)
 {
+    bool baudNamed = false;
+    bool stopBitsNamed = false;
     while (!text.empty()) {
         const std::string_view key = TakeWhile(text, IsLetter);
         SkipBlanks(text);
@@ -218,7 +253,10 @@ bool ApplyKeywordForm(std::string_view text, DCB& dcb)
         SkipBlanks(text);
         if (!ApplyKeyword(key, value, dcb))
             return false;
+        baudNamed = baudNamed || SameIgnoringCase(key, "baud");
+        stopBitsNamed = stopBitsNamed || SameIgnoringCase(key, "stop");
     }
+    ApplyStopBitsOf110Baud(baudNamed, stopBitsNamed, dcb);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The text helpers and value parsers of the mode string (mode_string_parts.h).
 #include <cstdint>
 
+#include "decimal.h"
 #include "mode_string_parts.h"
 
 namespace win32::mode_string {
@@ -58,17 +59,10 @@ bool ConsumeIgnoringCase(std::string_view& text, std::string_view lowerCaseWord)
 
 std::optional<DWORD> ParseDecimal(std::string_view digits)
 {
-    if (digits.empty())
+    const DecimalReading reading = ReadDecimal(digits, UINT32_MAX);
+    if (!reading.IsNumber())
         return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        if (!IsDigit(c))
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > UINT32_MAX)  // checked every digit, so value never wraps
-            return std::nullopt;
-    }
-    return static_cast<DWORD>(value);
+    return static_cast<DWORD>(reading.value);
 }
 
 std::optional<DWORD> ParseBaud(std::string_view text)

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "line_trace.h"
 #include "port_backend.h"
+#include "port_trace.h"
 
 namespace win32 {
 
-// The trace is declared first, so it outlives the backend that records into it.
+// The trace is declared first, so it outlives the backend that tells it of lines.
 struct PortEntry {
     std::string device;
-    std::unique_ptr<LineTrace> trace;
+    PortTrace trace;
     std::unique_ptr<PortBackend> backend;
 };
 

@@ -1,11 +1,42 @@
-// What stands behind one open port handle: a real tty or the simulated adapter.
-// Each call is one operation on the port; a line operation is one system call.
+// What stands behind one open port handle: a real tty, the simulated adapter,
+// or either of them behind an adapter that vanishes (vanishing_port.h).
+//
+// Every backend keeps the same rules:
+// - A line operation (Escape with SETDTR, CLRDTR, SETRTS or CLRRTS, and
+//   ModemStatus) is exactly one system call on a tty. Nothing is cached, nothing retried.
+// - SetState applies all or nothing: when it returns false the port is as it
+//   was. It sets what the DCB says of framing, rate and flow control; the lines
+//   that fDtrControl and fRtsControl move are the caller's, through SetLine
+//   (see ApplyLineControl).
+// - GetState reports what the port holds. What a port cannot hold (the DTR
+//   and RTS control modes, XonLim and the like) is what SetState last took,
+//   or a fresh port's value: DTR_CONTROL_ENABLE and RTS_CONTROL_ENABLE.
+// - A call that fails changes nothing the caller gave it: ModemStatus leaves
+//   the status alone.
+// - A backend writes no line trace. The caller records what a call changed,
+//   once the call has succeeded; a backend only tells a LineWatcher of a line
+//   that moved without a call (the card pulling SDA, seen on CTS).
 #pragma once
 
+#include "dcb_rules.h"
 #include "line_trace.h"
 #include "win32_comm.h"
 
 namespace win32 {
+
+struct LineLevels {
+    bool dtr = true;
+    bool rts = true;
+    bool cts = true;
+};
+
+class LineWatcher {
+public:
+    virtual void MovedWithoutACall(TracedLine line, bool level) = 0;
+
+protected:
+    ~LineWatcher() = default;
+};
 
 class PortBackend {
 public:
@@ -21,11 +52,14 @@ public:
     // The MS_* bits of the modem status.
     virtual bool ModemStatus(DWORD& status) = 0;
 
-    // Where the backend records the changes of DTR and RTS it has made, and
-    // those no call makes (the bus SDA as the simulated card moves it), from
-    // the levels at open on; nullptr for none. CTS read by ModemStatus is
-    // recorded by the caller.
-    virtual void TraceTo(LineTrace* /*trace*/) {}
+    // SetState's line control: raises or lowers one line; no line operation of the caller's.
+    virtual bool SetLine(ControlLine line, bool raised) = 0;
+
+    // The levels of the three lines now, where the port can tell them (a pty cannot).
+    virtual bool Levels(LineLevels& levels) = 0;
+
+    // Who is told of lines that move without a call; nullptr for nobody.
+    virtual void WatchLines(LineWatcher* /*watcher*/) {}
 };
 
 }  // namespace win32

@@ -2,13 +2,19 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 
 #include "com_port_number.h"
+#include "decimal.h"
+#include "printable_text.h"
 
 namespace win32 {
 
 namespace {
+
+constexpr std::uint64_t kLastLineOperation = std::numeric_limits<std::uint64_t>::max();
+const std::string kFailFromPrefix = "sim:fail-from=";
+const std::string kSettings = "use sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
 
 std::string Upper(std::string text)
 {
@@ -17,19 +23,26 @@ std::string Upper(std::string text)
     return text;
 }
 
-// "sim:fail-from=N" with N a plain decimal from 1; 0 when it is not that form.
-std::uint64_t FailFromOf(const std::string& setting)
+PortBacking Invalid(PortBacking backing, const std::string& problem)
 {
-    const std::string prefix = "sim:fail-from=";
-    if (setting.rfind(prefix, 0) != 0)
-        return 0;
-    const std::string digits = setting.substr(prefix.size());
-    if (digits.empty() || digits.size() > 18 || digits[0] == '0')
-        return 0;
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return 0;
-    return std::stoull(digits);
+    backing.kind = PortBacking::Kind::Invalid;
+    backing.problem = problem;
+    return backing;
+}
+
+// "sim:fail-from=N": N counts line operations from 1.
+PortBacking FailingFrom(PortBacking backing, const std::string& setting)
+{
+    const DecimalReading reading = ReadDecimal(setting.substr(kFailFromPrefix.size()), kLastLineOperation);
+    const std::string said = backing.device + "=" + PrintableText(setting);
+    if (reading.result == DecimalReading::Result::NotDecimal)
+        return Invalid(backing, said + " is not understood - N is a line operation, 1 or more, in plain digits");
+    if (reading.result == DecimalReading::Result::OutOfRange || reading.value == 0)
+        return Invalid(backing, said + ": the line operation is out of range - use 1 to " +
+                                    std::to_string(kLastLineOperation));
+    backing.kind = PortBacking::Kind::SimulatedCard;
+    backing.failFrom = reading.value;
+    return backing;
 }
 
 }  // namespace
@@ -56,19 +69,41 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::SimulatedCard;
     } else if (setting == "sim:empty") {
         backing.kind = PortBacking::Kind::SimulatedEmptyBus;
-    } else if (const std::uint64_t failFrom = FailFromOf(setting); failFrom != 0) {
-        backing.kind = PortBacking::Kind::SimulatedCard;
-        backing.failFrom = failFrom;
+    } else if (setting.rfind(kFailFromPrefix, 0) == 0) {
+        return FailingFrom(backing, setting);
     } else if (!setting.empty() && setting[0] == '/') {
         backing.kind = PortBacking::Kind::Tty;
         backing.path = setting;
+    } else if (setting.empty()) {
+        return Invalid(backing, device + " is set but empty - set it to sim, sim:empty or a tty path such as /dev/ttyUSB0");
     } else {
-        backing.kind = PortBacking::Kind::Invalid;
-        backing.problem = setting.empty()
-                              ? device + " is set but empty - set it to sim, sim:empty or a tty path such as /dev/ttyUSB0"
-                              : device + "=" + setting + " is not understood - use sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
+        return Invalid(backing, device + "=" + PrintableText(setting) + " is not understood - " + kSettings);
     }
     return backing;
+}
+
+std::string SpokenName(const PortBacking& backing)
+{
+    if (backing.kind == PortBacking::Kind::Tty)
+        return backing.device + " (" + PrintableText(backing.path) + ")";
+    return backing.device;
+}
+
+std::string Description(const PortBacking& backing)
+{
+    const std::string vanishing =
+        backing.failFrom == 0 ? "" : ", vanishing at line operation " + std::to_string(backing.failFrom);
+    switch (backing.kind) {
+    case PortBacking::Kind::SimulatedCard:
+        return SpokenName(backing) + ": simulated adapter with the relay card at address byte 0x70" + vanishing;
+    case PortBacking::Kind::SimulatedEmptyBus:
+        return SpokenName(backing) + ": simulated adapter on a bus with no device" + vanishing;
+    case PortBacking::Kind::Tty:
+        return SpokenName(backing) + ": serial port" + vanishing;
+    case PortBacking::Kind::Invalid:
+        break;
+    }
+    return SpokenName(backing) + ": " + backing.problem;
 }
 
 std::string TracePathOf(const std::string& device)

@@ -1,11 +1,13 @@
-// Which port a CreateFileA name means, and what stands behind it.
+// Which port a CreateFileA name means, and what stands behind it: the one
+// description of a port's backing, that the backends are opened from and
+// the layer's words are made of.
 //
 // A device name (case-insensitive, "com2" or "\\.\COM2") is backed by the
 // environment variable named after it in capitals (COM2):
-//   unset or "sim"  the simulated adapter with the relay card
-//   "sim:empty"     the simulated adapter on a bus with no device
+//   unset or "sim"     the simulated adapter with the relay card
+//   "sim:empty"        the simulated adapter on a bus with no device
 //   "sim:fail-from=N"  the simulated card, whose adapter vanishes at its Nth line operation
-//   a path          that real tty
+//   a path             that real tty
 #pragma once
 
 #include <cstdint>
@@ -19,13 +21,20 @@ std::string SerialDeviceName(const char* fileName);
 struct PortBacking {
     enum class Kind { SimulatedCard, SimulatedEmptyBus, Tty, Invalid };
     Kind kind = Kind::SimulatedCard;
-    std::string device;  // "COM2"
-    std::string path;    // the tty, for Kind::Tty
-    std::string problem; // why, for Kind::Invalid
-    std::uint64_t failFrom = 0;  // for the simulated kinds: 0, or the line operation the adapter fails from
+    std::string device;          // "COM2"
+    std::string path;            // the tty, for Kind::Tty
+    std::string problem;         // why, for Kind::Invalid
+    std::uint64_t failFrom = 0;  // 0, or the line operation the adapter vanishes at
 };
 
 PortBacking BackingOf(const std::string& device);
+
+// How the layer names the port in what it says: "COM2", or "COM2 (/dev/ttyUSB0)"
+// with the path made printable.
+std::string SpokenName(const PortBacking& backing);
+
+// The line said once the port is open: "COM2: simulated adapter with ...".
+std::string Description(const PortBacking& backing);
 
 // COM2_TRACE and the like: where to write the line trace, empty for none.
 std::string TracePathOf(const std::string& device);

@@ -1,9 +1,10 @@
 #include "sim_port.h"
 
 #include <set>
+#include <vector>
 
-#include "dcb_rules.h"
 #include "sim_adapter.h"
+#include "simulated_bench.h"
 
 namespace win32 {
 
@@ -13,6 +14,13 @@ std::set<std::string>& OpenDevices()
 {
     static std::set<std::string> devices;
     return devices;
+}
+
+// The benches of the open simulated ports, the last opened last.
+std::vector<sim::SimBench*>& OpenBenches()
+{
+    static std::vector<sim::SimBench*> benches;
+    return benches;
 }
 
 // A port as it comes from a fresh open: 9600 8N1, DTR and RTS raised.
@@ -30,18 +38,20 @@ DCB DefaultState()
     return dcb;
 }
 
-class SimulatedPort : public PortBackend, private sim::BusListener {
+class SimulatedPort final : public PortBackend, private sim::BusListener {
 public:
-    SimulatedPort(const SimulatedPortSetup& setup)
-        : device_(setup.device), failFrom_(setup.failFrom), adapter_(sim::BenchFor(setup.device, setup.withCard))
+    SimulatedPort(const std::string& device, bool withCard)
+        : device_(device), adapter_(sim::BenchFor(device, withCard))
     {
         OpenDevices().insert(device_);
+        OpenBenches().push_back(&adapter_.Bench());
         adapter_.Bench().bus.AddListener(this);
     }
 
     ~SimulatedPort() override
     {
         adapter_.Bench().bus.RemoveListener(this);
+        std::erase(OpenBenches(), &adapter_.Bench());
         OpenDevices().erase(device_);
     }
 
@@ -59,10 +69,6 @@ public:
         if (!IsFramingPossible(dcb))
             return false;
         state_ = dcb;
-        ApplyLineControl(dcb, [this](ControlLine line, bool raised) {
-            if (Level(line) != raised)
-                SetLine(line, raised);
-        });
         return true;
     }
 
@@ -73,80 +79,66 @@ public:
 
     bool Escape(DWORD function) override
     {
-        if (Vanished())
-            return false;
         switch (function) {
-        case SETDTR: SetLine(ControlLine::DTR, true); return true;
-        case CLRDTR: SetLine(ControlLine::DTR, false); return true;
-        case SETRTS: SetLine(ControlLine::RTS, true); return true;
-        case CLRRTS: SetLine(ControlLine::RTS, false); return true;
+        case SETDTR: return SetLine(ControlLine::DTR, true);
+        case CLRDTR: return SetLine(ControlLine::DTR, false);
+        case SETRTS: return SetLine(ControlLine::RTS, true);
+        case CLRRTS: return SetLine(ControlLine::RTS, false);
         default: return false;
         }
     }
 
     bool ModemStatus(DWORD& status) override
     {
-        if (Vanished())
-            return false;
         status = adapter_.Cts() ? MS_CTS_ON : 0;
         return true;
     }
 
-    void TraceTo(LineTrace* trace) override
+    bool SetLine(ControlLine line, bool raised) override
     {
-        trace_ = trace;
-        if (!trace_)
-            return;
-        trace_->Record(TracedLine::DTR, adapter_.Dtr());
-        trace_->Record(TracedLine::RTS, adapter_.Rts());
-        trace_->Record(TracedLine::CTS, adapter_.Cts());
-    }
-
-private:
-    // Counts the line operation; true from the one the adapter vanishes at.
-    bool Vanished()
-    {
-        ++lineOperations_;
-        return failFrom_ != 0 && lineOperations_ >= failFrom_;
-    }
-
-    bool Level(ControlLine line) const { return line == ControlLine::DTR ? adapter_.Dtr() : adapter_.Rts(); }
-
-    // The trace has the change before its effect, so the CTS it brings follows it.
-    void SetLine(ControlLine line, bool raised)
-    {
-        if (trace_)
-            trace_->Record(line == ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS, raised);
         if (line == ControlLine::DTR)
             adapter_.SetDtr(raised);
         else
             adapter_.SetRts(raised);
+        return true;
     }
 
+    bool Levels(LineLevels& levels) override
+    {
+        levels = {adapter_.Dtr(), adapter_.Rts(), adapter_.Cts()};
+        return true;
+    }
+
+    void WatchLines(LineWatcher* watcher) override { watcher_ = watcher; }
+
+private:
     // CTS follows the bus SDA, whoever moves it: the card's acknowledge shows too.
     void OnBusChange(sim::BusLevels before, sim::BusLevels after) override
     {
-        if (trace_ && before.sda != after.sda)
-            trace_->Record(TracedLine::CTS, after.sda);
+        if (watcher_ != nullptr && before.sda != after.sda)
+            watcher_->MovedWithoutACall(TracedLine::CTS, after.sda);
     }
 
     std::string device_;
-    std::uint64_t failFrom_;
-    std::uint64_t lineOperations_ = 0;
     sim::SimAdapter adapter_;
     DCB state_ = DefaultState();
-    LineTrace* trace_ = nullptr;
+    LineWatcher* watcher_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<PortBackend> OpenSimulatedPort(const SimulatedPortSetup& setup, std::string& error)
+sim::SimBench* OpenSimulatedBench()
 {
-    if (OpenDevices().contains(setup.device)) {
+    return OpenBenches().empty() ? nullptr : OpenBenches().back();
+}
+
+std::unique_ptr<PortBackend> OpenSimulatedPort(const PortBacking& backing, std::string& error)
+{
+    if (OpenDevices().contains(backing.device)) {
         error = "the simulated port is already open";
         return nullptr;
     }
-    return std::make_unique<SimulatedPort>(setup);
+    return std::make_unique<SimulatedPort>(backing.device, backing.kind == PortBacking::Kind::SimulatedCard);
 }
 
 }  // namespace win32

@@ -56,6 +56,23 @@ std::string WhatItIs(int fd)
     return "something that is no terminal";
 }
 
+// A Unix socket cannot be opened at all (ENXIO, as a vanished adapter); say what it is.
+std::string WhyPathOpenFailed(const std::string& path, int error)
+{
+    struct stat status {};
+    if (error == ENXIO && stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+        return "not a serial port (a socket)";
+    return WhyOpenFailed(error);
+}
+
+// /dev/ptmx answers as a terminal, but each open makes a new pseudo-terminal
+// master: no port, and nobody on its other side.
+bool IsPtyMaster(int fd)
+{
+    unsigned number = 0;
+    return ioctl(fd, TIOCGPTN, &number) == 0;
+}
+
 }  // namespace
 
 UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
@@ -68,13 +85,17 @@ UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
     // Non-blocking, or a port whose carrier is down would hold the program here.
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        error = WhyOpenFailed(errno);
+        error = WhyPathOpenFailed(path, errno);
         return {};
     }
 
     termios settings{};
     if (tcgetattr(fd.Get(), &settings) != 0) {
         error = "not a serial port (" + WhatItIs(fd.Get()) + ")";
+        return {};
+    }
+    if (IsPtyMaster(fd.Get())) {
+        error = "not a serial port (a pseudo-terminal master: /dev/ptmx makes a new one at each open)";
         return {};
     }
 

@@ -3,14 +3,11 @@
 #include "tty_port.h"
 
 #include <sys/ioctl.h>
-#include <termios.h>
 
-#include <cstdint>
 #include <limits>
 
-#include "dcb_rules.h"
-#include "tty_baud.h"
 #include "tty_open.h"
+#include "tty_settings.h"
 #include "unique_fd.h"
 
 namespace win32 {
@@ -19,160 +16,109 @@ namespace {
 
 constexpr DWORD kMaxDword = std::numeric_limits<DWORD>::max();
 
-tcflag_t ByteSizeFlag(BYTE byteSize)
-{
-    switch (byteSize) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
-    }
-}
-
-BYTE ByteSizeOf(tcflag_t cflag)
-{
-    switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
-    }
-}
-
-tcflag_t ParityFlags(BYTE parity)
-{
-    switch (parity) {
-    case ODDPARITY: return PARENB | PARODD;
-    case EVENPARITY: return PARENB;
-    case MARKPARITY: return PARENB | CMSPAR | PARODD;
-    case SPACEPARITY: return PARENB | CMSPAR;
-    default: return 0;
-    }
-}
-
-BYTE ParityOf(tcflag_t cflag)
-{
-    if ((cflag & PARENB) == 0)
-        return NOPARITY;
-    const bool odd = (cflag & PARODD) != 0;
-    if ((cflag & CMSPAR) != 0)
-        return odd ? MARKPARITY : SPACEPARITY;
-    return odd ? ODDPARITY : EVENPARITY;
-}
-
-BYTE StopBitsOf(tcflag_t cflag)
-{
-    if ((cflag & CSTOPB) == 0)
-        return ONESTOPBIT;
-    return (cflag & CSIZE) == CS5 ? ONE5STOPBITS : TWOSTOPBITS;
-}
-
-cc_t Deciseconds(DWORD milliseconds)
+unsigned char Deciseconds(DWORD milliseconds)
 {
     const DWORD tenths = milliseconds / 100 + (milliseconds % 100 != 0 ? 1 : 0);
-    return static_cast<cc_t>(tenths == 0 ? 1 : (tenths > 255 ? 255 : tenths));
+    return static_cast<unsigned char>(tenths == 0 ? 1 : (tenths > 255 ? 255 : tenths));
 }
 
+struct ReadTimer {
+    unsigned char minimumBytes;
+    unsigned char tenths;
+};
+
 // termios knows a first-byte wait or a gap between bytes, in tenths of a second.
-void ApplyReadTimeouts(const COMMTIMEOUTS& timeouts, termios& settings)
+ReadTimer ReadTimerOf(const COMMTIMEOUTS& timeouts)
 {
     const bool totalWait = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
-    if (timeouts.ReadIntervalTimeout == kMaxDword) {
+    if (timeouts.ReadIntervalTimeout == kMaxDword)
         // Whatever has arrived, at once; or wait for the first byte up to the total.
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = totalWait ? Deciseconds(timeouts.ReadTotalTimeoutConstant) : 0;
-    } else if (timeouts.ReadIntervalTimeout != 0) {
-        settings.c_cc[VMIN] = 1;
-        settings.c_cc[VTIME] = Deciseconds(timeouts.ReadIntervalTimeout);
-    } else if (totalWait) {
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = Deciseconds(timeouts.ReadTotalTimeoutConstant);
-    } else {
-        settings.c_cc[VMIN] = 1;
-        settings.c_cc[VTIME] = 0;
-    }
+        return {0, totalWait ? Deciseconds(timeouts.ReadTotalTimeoutConstant) : static_cast<unsigned char>(0)};
+    if (timeouts.ReadIntervalTimeout != 0)
+        return {1, Deciseconds(timeouts.ReadIntervalTimeout)};
+    if (totalWait)
+        return {0, Deciseconds(timeouts.ReadTotalTimeoutConstant)};
+    return {1, 0};
+}
+
+TtyFraming FramingOf(const DCB& dcb)
+{
+    TtyFraming framing;
+    framing.baud = dcb.BaudRate;
+    framing.byteSize = dcb.ByteSize;
+    framing.parity = dcb.Parity;
+    framing.stopBits = dcb.StopBits;
+    framing.parityCheck = dcb.fParity != 0;
+    framing.ctsFlow = dcb.fOutxCtsFlow != 0;
+    framing.xonOut = dcb.fOutX != 0;
+    framing.xonIn = dcb.fInX != 0;
+    framing.xonChar = dcb.XonChar;
+    framing.xoffChar = dcb.XoffChar;
+    return framing;
+}
+
+void CopyFraming(const TtyFraming& framing, DCB& dcb)
+{
+    dcb.BaudRate = framing.baud;
+    dcb.ByteSize = framing.byteSize;
+    dcb.Parity = framing.parity;
+    dcb.StopBits = framing.stopBits;
+    dcb.fParity = framing.parityCheck ? 1 : 0;
+    dcb.fOutxCtsFlow = framing.ctsFlow ? 1 : 0;
+    dcb.fOutX = framing.xonOut ? 1 : 0;
+    dcb.fInX = framing.xonIn ? 1 : 0;
+    dcb.XonChar = framing.xonChar;
+    dcb.XoffChar = framing.xoffChar;
+}
+
+// What a fresh port holds beyond its termios: Linux raises DTR and RTS on open.
+DCB FreshPortExtras()
+{
+    DCB dcb{};
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    return dcb;
 }
 
 class TtyPort final : public PortBackend {
 public:
-    explicit TtyPort(UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit TtyPort(UniqueFd fd) : fd_(std::move(fd)) { opened_.Save(fd_.Get()); }
 
-    // A pty keeps its exclusive flag while the master lives; give the port back clean.
-    ~TtyPort() override { ioctl(fd_.Get(), TIOCNXCL); }
+    // The user's terminal gets its settings back, and a pty, which keeps its
+    // exclusive flag while the master lives, is given back clean.
+    ~TtyPort() override
+    {
+        opened_.Restore(fd_.Get());
+        ioctl(fd_.Get(), TIOCNXCL);
+    }
+
+    TtyPort(const TtyPort&) = delete;
+    TtyPort& operator=(const TtyPort&) = delete;
 
     bool GetState(DCB& dcb) override
     {
-        termios settings{};
-        unsigned baud = 0;
-        if (tcgetattr(fd_.Get(), &settings) != 0 || !ReadBaud(fd_.Get(), baud))
+        TtyFraming framing;
+        if (!ReadFraming(fd_.Get(), framing))
             return false;
-
-        dcb = DCB{};
+        dcb = lastSet_;
         dcb.DCBlength = sizeof(DCB);
-        dcb.BaudRate = baud;
         dcb.fBinary = 1;
-        dcb.fParity = (settings.c_iflag & INPCK) != 0 ? 1 : 0;
-        dcb.fOutxCtsFlow = (settings.c_cflag & CRTSCTS) != 0 ? 1 : 0;
-        dcb.fOutX = (settings.c_iflag & IXON) != 0 ? 1 : 0;
-        dcb.fInX = (settings.c_iflag & IXOFF) != 0 ? 1 : 0;
-        dcb.ByteSize = ByteSizeOf(settings.c_cflag);
-        dcb.Parity = ParityOf(settings.c_cflag);
-        dcb.StopBits = StopBitsOf(settings.c_cflag);
-        dcb.XonChar = static_cast<char>(settings.c_cc[VSTART]);
-        dcb.XoffChar = static_cast<char>(settings.c_cc[VSTOP]);
-        ReportLineControl(dcb, (settings.c_cflag & CRTSCTS) != 0);
+        CopyFraming(framing, dcb);
         return true;
     }
 
     bool SetState(const DCB& dcb) override
     {
-        termios settings{};
-        if (!IsFramingPossible(dcb) || tcgetattr(fd_.Get(), &settings) != 0)
+        if (!IsFramingPossible(dcb) || !WriteFraming(fd_.Get(), FramingOf(dcb)))
             return false;
-
-        // The read timeouts are SetTimeouts' business; raw mode must not undo them.
-        const cc_t minimum = settings.c_cc[VMIN];
-        const cc_t time = settings.c_cc[VTIME];
-        cfmakeraw(&settings);
-        settings.c_cc[VMIN] = minimum;
-        settings.c_cc[VTIME] = time;
-
-        settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-        settings.c_cflag |= CLOCAL | CREAD | ByteSizeFlag(dcb.ByteSize) | ParityFlags(dcb.Parity);
-        if (dcb.StopBits != ONESTOPBIT)
-            settings.c_cflag |= CSTOPB;
-        if (dcb.fOutxCtsFlow)
-            settings.c_cflag |= CRTSCTS;
-
-        settings.c_iflag &= ~(INPCK | IXON | IXOFF);
-        if (dcb.fParity && dcb.Parity != NOPARITY)
-            settings.c_iflag |= INPCK;
-        if (dcb.fOutX)
-            settings.c_iflag |= IXON;
-        if (dcb.fInX)
-            settings.c_iflag |= IXOFF;
-        if (dcb.fOutX || dcb.fInX) {
-            settings.c_cc[VSTART] = static_cast<cc_t>(dcb.XonChar);
-            settings.c_cc[VSTOP] = static_cast<cc_t>(dcb.XoffChar);
-        }
-
-        if (tcsetattr(fd_.Get(), TCSANOW, &settings) != 0 || !SetArbitraryBaud(fd_.Get(), dcb.BaudRate))
-            return false;
-        // Best effort: a pty has no modem lines and still takes the framing.
-        ApplyLineControl(dcb, [this](ControlLine line, bool raised) { SetLine(line, raised); });
+        lastSet_ = dcb;
         return true;
     }
 
     bool SetTimeouts(const COMMTIMEOUTS& timeouts) override
     {
-        termios settings{};
-        if (tcgetattr(fd_.Get(), &settings) != 0)
-            return false;
-        ApplyReadTimeouts(timeouts, settings);
-        if (tcsetattr(fd_.Get(), TCSANOW, &settings) != 0)
-            return false;
-        timeouts_ = timeouts;
-        return true;
+        const ReadTimer timer = ReadTimerOf(timeouts);
+        return WriteReadTimer(fd_.Get(), timer.minimumBytes, timer.tenths);
     }
 
     bool Escape(DWORD function) override
@@ -198,45 +144,26 @@ public:
         return true;
     }
 
-    // The waveform starts from the levels the port really has.
-    void TraceTo(LineTrace* trace) override
-    {
-        trace_ = trace;
-        int lines = 0;
-        if (trace == nullptr || ioctl(fd_.Get(), TIOCMGET, &lines) != 0)
-            return;
-        trace->Record(TracedLine::DTR, (lines & TIOCM_DTR) != 0);
-        trace->Record(TracedLine::RTS, (lines & TIOCM_RTS) != 0);
-        trace->Record(TracedLine::CTS, (lines & TIOCM_CTS) != 0);
-    }
-
-private:
-    // One ioctl; the trace shows the change only once the port has made it.
-    bool SetLine(ControlLine line, bool raised)
+    // One ioctl.
+    bool SetLine(ControlLine line, bool raised) override
     {
         int bit = line == ControlLine::DTR ? TIOCM_DTR : TIOCM_RTS;
-        if (ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) != 0)
+        return ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+    }
+
+    bool Levels(LineLevels& levels) override
+    {
+        int lines = 0;
+        if (ioctl(fd_.Get(), TIOCMGET, &lines) != 0)
             return false;
-        if (trace_)
-            trace_->Record(line == ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS, raised);
+        levels = {(lines & TIOCM_DTR) != 0, (lines & TIOCM_RTS) != 0, (lines & TIOCM_CTS) != 0};
         return true;
     }
 
-    // The control mode is read off the lines themselves: Linux raises both on
-    // open, and a port without modem lines (a pty) counts as raised.
-    void ReportLineControl(DCB& dcb, bool rtsHandshake)
-    {
-        int lines = TIOCM_DTR | TIOCM_RTS;
-        if (ioctl(fd_.Get(), TIOCMGET, &lines) != 0)
-            lines = TIOCM_DTR | TIOCM_RTS;
-        dcb.fDtrControl = (lines & TIOCM_DTR) != 0 ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
-        dcb.fRtsControl = rtsHandshake ? RTS_CONTROL_HANDSHAKE
-                                       : ((lines & TIOCM_RTS) != 0 ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE);
-    }
-
+private:
     UniqueFd fd_;
-    COMMTIMEOUTS timeouts_{};
-    LineTrace* trace_ = nullptr;
+    SavedTtySettings opened_;
+    DCB lastSet_ = FreshPortExtras();
 };
 
 }  // namespace

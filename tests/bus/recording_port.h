@@ -41,6 +41,9 @@ public:
         status = modemStatus;
         return !modemStatusFails;
     }
+    // SetCommState's line control is no call of the bus driver's.
+    bool SetLine(win32::ControlLine, bool) override { return true; }
+    bool Levels(win32::LineLevels&) override { return false; }
 
 private:
     std::vector<std::string>& calls_;
@@ -53,7 +56,7 @@ public:
     {
         auto backend = std::make_unique<RecordingBackend>(calls);
         backend_ = backend.get();
-        handle_ = win32::RegisterPort({"COM2", nullptr, std::move(backend)});
+        handle_ = win32::RegisterPort({"COM2", {}, std::move(backend)});
         PortHandle = handle_;
     }
     ~RecordingPort()

@@ -8,10 +8,15 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -28,6 +33,7 @@ public:
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 && ptsname(master_) != nullptr)
             path_ = ptsname(master_);
+        atStart_ = Settings();
     }
     ~Pty()
     {
@@ -41,6 +47,15 @@ public:
 
     const std::string& Path() const { return path_; }
 
+    // The settings of the slave side, as the master sees them.
+    termios Settings() const
+    {
+        termios settings{};
+        tcgetattr(master_, &settings);
+        return settings;
+    }
+    const termios& AtStart() const { return atStart_; }
+
     // Opened for exclusive use, as the program itself would.
     bool Hold()
     {
@@ -52,6 +67,25 @@ private:
     int master_ = -1;
     int held_ = -1;
     std::string path_;
+    termios atStart_{};
+};
+
+// A Unix socket bound at path, which open() cannot open at all.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    }
+    ~BoundSocket() { close(fd_); }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+
+private:
+    int fd_;
 };
 
 // Where the cases make their ports.
@@ -59,6 +93,7 @@ struct Workbench {
     TempDir dir;
     Pty pty;
     Pty heldPty;
+    std::optional<BoundSocket> socket;
 };
 
 struct BadPort {
@@ -66,7 +101,38 @@ struct BadPort {
     // The COM2 setting, made on the workbench; nullopt leaves COM2 unset.
     std::function<std::optional<std::string>(Workbench&)> com2;
     const char* says;  // words standard error must hold
+    // The COM2_TRACE setting; none for no trace.
+    std::function<std::optional<std::string>(Workbench&)> trace = [](Workbench&) { return std::nullopt; };
+    // What else must hold once the program has ended; nothing for no more.
+    std::function<void(const Workbench&)> afterwards = [](const Workbench&) {};
 };
+
+void PrintTo(const BadPort& port, std::ostream* out)
+{
+    *out << port.name;
+}
+
+// The user's terminal, given to the program as COM2, is left as it was found.
+void ExpectSettingsAsAtStart(const Pty& pty)
+{
+    const termios now = pty.Settings();
+    const termios& start = pty.AtStart();
+    EXPECT_EQ(now.c_iflag, start.c_iflag);
+    EXPECT_EQ(now.c_oflag, start.c_oflag);
+    EXPECT_EQ(now.c_cflag, start.c_cflag);
+    EXPECT_EQ(now.c_lflag, start.c_lflag);
+    EXPECT_EQ(cfgetospeed(&now), cfgetospeed(&start));
+}
+
+// Control bytes from COM2 or COM2_TRACE would reach the user's terminal and act there.
+std::string ControlBytesIn(const std::string& said)
+{
+    std::string found;
+    for (unsigned char c : said)
+        if ((c < 0x20 && c != '\n') || c == 0x7F)
+            found += std::to_string(c) + " ";
+    return found;
+}
 
 const BadPort kPorts[] = {
     {"unset", [](Workbench&) { return std::nullopt; }, "COM2: simulated adapter with the relay card"},
@@ -96,6 +162,24 @@ const BadPort kPorts[] = {
      "): busy - another program has it open"},
     {"empty_value", [](Workbench&) { return ""; }, "COM2 is set but empty"},
     {"path_of_10000_characters", [](Workbench&) { return "/" + std::string(9999, 'x'); }, "path too long"},
+    {"pty_settings_given_back", [](Workbench& w) { return w.pty.Path(); }, "): serial port",
+     [](Workbench&) { return std::nullopt; }, [](const Workbench& w) { ExpectSettingsAsAtStart(w.pty); }},
+    {"dev_ptmx", [](Workbench&) { return "/dev/ptmx"; }, "(/dev/ptmx): not a serial port (a pseudo-terminal master"},
+    {"unix_socket",
+     [](Workbench& w) {
+         w.socket.emplace(w.dir.File("socket"));
+         return w.dir.File("socket");
+     },
+     "/socket): not a serial port (a socket)"},
+    {"fail_from_of_20_digits", [](Workbench&) { return "sim:fail-from=99999999999999999999"; },
+     "COM2: COM2=sim:fail-from=99999999999999999999: the line operation is out of range - use 1 to 18446744073709551615"},
+    {"carriage_return_in_value", [](Workbench&) { return "sim\rOK fake"; }, "COM2: COM2=sim\\x0DOK fake is not understood"},
+    {"escape_sequence_in_path", [](Workbench& w) { return w.dir.File("tty\x1b[2J"); },
+     "/tty\\x1B[2J): No such device - is the adapter plugged in?"},
+    {"value_of_100000_bytes", [](Workbench&) { return std::string(100000, 'A'); },
+     "AAAA... (100000 bytes) is not understood"},
+    {"trace_path_with_escapes", [](Workbench&) { return "sim"; }, "/no-such-dir/\\x1B]0;owned\\x07.vcd): ",
+     [](Workbench& w) { return w.dir.File("no-such-dir/\x1b]0;owned\x07.vcd"); }},
 };
 
 class BadPorts : public ::testing::TestWithParam<BadPort> {};
@@ -105,12 +189,13 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty() || bench.heldPty.Path().empty()) << "no pseudo-terminal";
     const std::optional<std::string> com2 = GetParam().com2(bench);
+    const std::optional<std::string> trace = GetParam().trace(bench);
 
     // Under AddressSanitizer the probe comes after its runtime: that is fine.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const ProgramRun run = RunProgram(RELAYCARD_PROGRAM,
                                       {{"COM2", com2},
-                                       {"COM2_TRACE", std::nullopt},
+                                       {"COM2_TRACE", trace},
                                        {"QT_QPA_PLATFORM", "offscreen"},
                                        {"LD_PRELOAD", RELAYCARD_WINDOW_PROBE},
                                        {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
@@ -119,9 +204,12 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     const std::string& said = run.standardError;
     ASSERT_TRUE(run.finished) << "still running after a minute; it said:\n" << said;
     EXPECT_EQ(run.exitCode, 0) << said;
-    EXPECT_NE(said.find(std::string("COM2") + (com2 && !com2->empty() && (*com2)[0] == '/' ? " (" + *com2 + ")" : "")),
+    const bool path = com2 && !com2->empty() && (*com2)[0] == '/';
+    EXPECT_NE(said.find(std::string("COM2") + (path ? " (" + com2->substr(0, std::min<std::size_t>(com2->find('\x1b'), 100)) : "")),
               std::string::npos)
         << said;
+    EXPECT_EQ(ControlBytesIn(said), "") << "control bytes on standard error";
+    EXPECT_LT(said.size(), 4000u) << "a long value is cut short";
     EXPECT_NE(said.find(GetParam().says), std::string::npos) << "wanted \"" << GetParam().says << "\" in:\n" << said;
     EXPECT_NE(said.find("probe: window shown"), std::string::npos) << said;
     EXPECT_EQ(said.find("probe: missing control"), std::string::npos) << said;
@@ -131,6 +219,7 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     const std::size_t send = said.find(sendLine);
     ASSERT_NE(send, std::string::npos) << said;
     EXPECT_LT(std::stod(said.substr(send + sendLine.size())), 1000.0) << "a send must return within a second";
+    GetParam().afterwards(bench);
 }
 
 INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts),

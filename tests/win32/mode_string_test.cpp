@@ -1,5 +1,6 @@
 // BuildCommDCBA as OpenPort uses it: a DCB as GetCommState left it, then the
-// mode string. Each case starts from a DCB filled with a bit pattern (and
+// mode string. The keyword form changes only what it names; the short form
+// sets the flow control as well, as the mode command does. Each case starts from a DCB filled with a bit pattern (and
 // again from its complement, so every flag is seen changing both ways) and
 // compares the whole DCB byte for byte with what the string should make of it.
 #include <cstring>
@@ -49,9 +50,13 @@ struct AcceptedMode {
     void (*change)(DCB& dcb);  // applied to the patterned DCB to get the expected one
 };
 
+// A tab shows as \t, so that test lists stay on one line each.
 void PrintTo(const AcceptedMode& accepted, std::ostream* out)
 {
-    *out << '"' << accepted.mode << '"';
+    *out << '"';
+    for (const char* c = accepted.mode; *c != '\0'; ++c)
+        *out << (*c == '\t' ? std::string("\\t") : std::string(1, *c));
+    *out << '"';
 }
 
 std::string NameOf(const ::testing::TestParamInfo<AcceptedMode>& info)
@@ -73,11 +78,23 @@ TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
     }
 }
 
+// The short form always sets the flow control: without x or p, none at all.
+void NoHandshake(DCB& dcb)
+{
+    dcb.fOutX = 0;
+    dcb.fInX = 0;
+    dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+}
+
 void Xon(DCB& dcb)
 {
     dcb.fOutX = 1;
     dcb.fInX = 1;
     dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
     dcb.fDtrControl = DTR_CONTROL_ENABLE;
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
 }
@@ -94,18 +111,20 @@ void HardwareHandshake(DCB& dcb)
 
 const AcceptedMode shortForms[] = {
     {"RelayCardMode", "com2:91200,N,8,1",
-     [](DCB& d) { d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
-    {"EvenSevenNoStop", "9600,e,7", [](DCB& d) { d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; }},
-    {"BaudOnly", "19200", [](DCB& d) { d.BaudRate = 19200; }},
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"EvenSevenNoStop", "9600,e,7", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; }},
+    {"BaudOnly", "19200", [](DCB& d) { NoHandshake(d); d.BaudRate = 19200; }},
     {"OddFiveTwoStop", "300,O,5,2",
-     [](DCB& d) { d.BaudRate = 300; d.Parity = ODDPARITY; d.ByteSize = 5; d.StopBits = TWOSTOPBITS; }},
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 300; d.Parity = ODDPARITY; d.ByteSize = 5; d.StopBits = TWOSTOPBITS; }},
     {"MarkSixOneAndHalf", "1200,m,6,1.5",
-     [](DCB& d) { d.BaudRate = 1200; d.Parity = MARKPARITY; d.ByteSize = 6; d.StopBits = ONE5STOPBITS; }},
-    {"Space", "4800,s", [](DCB& d) { d.BaudRate = 4800; d.Parity = SPACEPARITY; }},
-    {"EmptyFieldsNameNothing", "9600,,,2", [](DCB& d) { d.BaudRate = 9600; d.StopBits = TWOSTOPBITS; }},
-    {"TrailingCommaNamesNothing", "9600,", [](DCB& d) { d.BaudRate = 9600; }},
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 1200; d.Parity = MARKPARITY; d.ByteSize = 6; d.StopBits = ONE5STOPBITS; }},
+    {"Space", "4800,s", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; d.Parity = SPACEPARITY; }},
+    {"EmptyFieldsNameNothing", "9600,,,2", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.StopBits = TWOSTOPBITS; }},
+    {"TrailingCommaNamesNothing", "9600,", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"BlanksAroundFields", " 9600 ,\tn , 8 , 1 ",
-     [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"XonXoffRetryUpperCase", "9600,n,8,1,X",
+     [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; Xon(d); }},
     {"XonXoffRetry", "9600,n,8,1,x",
      [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; Xon(d); }},
     {"HardwareRetry", "9600,n,8,1,P",
@@ -114,17 +133,20 @@ const AcceptedMode shortForms[] = {
          HardwareHandshake(d);
      }},
     {"RetryAlone", "9600,,,,x", [](DCB& d) { d.BaudRate = 9600; Xon(d); }},
-    {"LargestBaud", "4294967295", [](DCB& d) { d.BaudRate = 4294967295u; }},
-    {"LeadingZeros", "0009600", [](DCB& d) { d.BaudRate = 9600; }},
+    {"LargestBaud", "4294967295", [](DCB& d) { NoHandshake(d); d.BaudRate = 4294967295u; }},
+    {"LeadingZeros", "0009600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
+    {"StopBitsOf110BaudAreTwo", "110,n,8", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = TWOSTOPBITS; }},
+    {"StopBitsOf110BaudNamed", "110,n,8,1", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"StopBitsOf110BaudWithRetry", "110,,,,p", [](DCB& d) { HardwareHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
 };
 INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), NameOf);
 
 const AcceptedMode oldBaudAbbreviations[] = {
-    {"b11", "11", [](DCB& d) { d.BaudRate = 110; }},     {"b15", "15", [](DCB& d) { d.BaudRate = 150; }},
-    {"b30", "30", [](DCB& d) { d.BaudRate = 300; }},     {"b60", "60", [](DCB& d) { d.BaudRate = 600; }},
-    {"b12", "12", [](DCB& d) { d.BaudRate = 1200; }},    {"b24", "24", [](DCB& d) { d.BaudRate = 2400; }},
-    {"b48", "48", [](DCB& d) { d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; }},
-    {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; }}, {"b10IsTen", "10", [](DCB& d) { d.BaudRate = 10; }},
+    {"b11", "11", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},     {"b15", "15", [](DCB& d) { NoHandshake(d); d.BaudRate = 150; }},
+    {"b30", "30", [](DCB& d) { NoHandshake(d); d.BaudRate = 300; }},     {"b60", "60", [](DCB& d) { NoHandshake(d); d.BaudRate = 600; }},
+    {"b12", "12", [](DCB& d) { NoHandshake(d); d.BaudRate = 1200; }},    {"b24", "24", [](DCB& d) { NoHandshake(d); d.BaudRate = 2400; }},
+    {"b48", "48", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
+    {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; }}, {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
 };
 INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), NameOf);
 
@@ -148,6 +170,9 @@ const AcceptedMode keywordForms[] = {
     {"RtsToggle", "rts=tg", [](DCB& d) { d.fRtsControl = RTS_CONTROL_TOGGLE; }},
     {"TimeoutSwitchLeavesDcb", "to=on", [](DCB&) {}},
     {"LastOfTwoWins", "baud=1200 baud=4800", [](DCB& d) { d.BaudRate = 4800; }},
+    {"StopBitsOf110BaudAreTwo", "baud=110 parity=n", [](DCB& d) { d.BaudRate = 110; d.Parity = NOPARITY; d.StopBits = TWOSTOPBITS; }},
+    {"StopBitsOf110BaudNamed", "stop=1 baud=110", [](DCB& d) { d.BaudRate = 110; d.StopBits = ONESTOPBIT; }},
+    {"StopBitsOf110BaudOnePointFive", "baud=11 data=5 stop=1.5", [](DCB& d) { d.BaudRate = 110; d.ByteSize = 5; d.StopBits = ONE5STOPBITS; }},
     {"HandLinesOff", "com2: baud=91200 parity=n data=8 stop=1 octs=off odsr=off dtr=off rts=off xon=off idsr=off to=off",
      [](DCB& d) {
          d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT;
@@ -158,12 +183,15 @@ const AcceptedMode keywordForms[] = {
 INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), NameOf);
 
 const AcceptedMode devicePrefixes[] = {
-    {"Lower", "com1:9600", [](DCB& d) { d.BaudRate = 9600; }},
-    {"TwoDigits", "COM10:9600", [](DCB& d) { d.BaudRate = 9600; }},
-    {"Highest", "COM255:9600", [](DCB& d) { d.BaudRate = 9600; }},
-    {"DevicePath", "\\\\.\\COM2:9600,n", [](DCB& d) { d.BaudRate = 9600; d.Parity = NOPARITY; }},
-    {"Blanks", "  com2 :  9600 ", [](DCB& d) { d.BaudRate = 9600; }},
+    {"Lower", "com1:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
+    {"TwoDigits", "COM10:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
+    {"Highest", "COM255:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
+    {"DevicePath", "\\\\.\\COM2:9600,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
+    {"Blanks", "  com2 :  9600 ", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"BeforeKeywords", "\\\\.\\com3:data=5", [](DCB& d) { d.ByteSize = 5; }},
+    {"WithoutColon", "com2 9600,n,8,1",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"WithoutColonBeforeKeywords", "COM2 baud=4800", [](DCB& d) { d.BaudRate = 4800; }},
 };
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), NameOf);
 
@@ -201,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(KeywordForm, RefusedModeString,
 
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, RefusedModeString,
                          ::testing::Values("com2:xyz", "com0:9600", "com256:9600", "com02:9600", "com:9600",
-                                           "com2 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
+                                           "com2baud=9600", "com2x 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
                                            "\\\\.\\com2", "com2:,"));
 
 INSTANTIATE_TEST_SUITE_P(HighBytes, RefusedModeString,

@@ -9,6 +9,7 @@
 #include "port_backing.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
+#include "simulated_bench.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
@@ -154,6 +155,26 @@ TEST_F(SimPort, TheBenchOutlivesTheHandleAndTheCardKeepsItsOutputs)
     EXPECT_EQ(bench->card->Outputs(), 0xFF);
 }
 
+// The card's panel and the demo's report find the card by the port that was
+// opened, whatever its name.
+TEST_F(SimPort, TheOpenSimulatedBenchIsTheOneOfThePortOpenedLast)
+{
+    EXPECT_EQ(win32::OpenSimulatedBench(), nullptr);
+    HANDLE com2 = Open();
+    ASSERT_NE(com2, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM2"));
+
+    ScopedEnv com4("COM4", "sim:empty");
+    HANDLE other = CreateFileA("\\\\.\\COM4", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_NE(sim::FindBench("COM4"), nullptr);
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM4"));
+    EXPECT_TRUE(CloseHandle(other));
+    EXPECT_EQ(win32::OpenSimulatedBench(), sim::FindBench("COM2"));
+    Close(com2);
+    EXPECT_EQ(win32::OpenSimulatedBench(), nullptr);
+}
+
 TEST_F(SimPort, TheTraceShowsTheCardPullingSdaAsCts)
 {
     TempDir dir;
@@ -190,19 +211,25 @@ TEST_F(SimPort, TheTraceShowsTheCardPullingSdaAsCts)
     EXPECT_EQ(tail, (std::vector<std::string>{"DTR=1", "CTS=0", "CTS=1"}));
 }
 
-TEST_F(SimPort, AVanishedAdapterFailsEveryLineOperationFromTheNthOn)
+TEST_F(SimPort, AVanishedAdapterFailsEveryCallFromTheNthLineOperationOn)
 {
     ScopedEnv vanishing("COM2", "sim:fail-from=3");
     HANDLE port = Open();
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
     DWORD status = 0;
+    DCB dcb{};
+    COMMTIMEOUTS timeouts{};
     EXPECT_TRUE(EscapeCommFunction(port, CLRDTR));
     EXPECT_TRUE(GetCommModemStatus(port, &status));
+    EXPECT_TRUE(GetCommState(port, &dcb)) << "no line operation: the adapter is still there";
+    EXPECT_TRUE(SetCommState(port, &dcb));
+    EXPECT_TRUE(SetCommTimeouts(port, &timeouts));
     EXPECT_FALSE(EscapeCommFunction(port, SETDTR));
     EXPECT_FALSE(GetCommModemStatus(port, &status));
     EXPECT_FALSE(EscapeCommFunction(port, SETRTS));
-    DCB dcb{};
-    EXPECT_TRUE(GetCommState(port, &dcb)) << "only the lines are gone";
+    EXPECT_FALSE(GetCommState(port, &dcb)) << "as an unplugged tty, the whole port is gone";
+    EXPECT_FALSE(SetCommState(port, &dcb));
+    EXPECT_FALSE(SetCommTimeouts(port, &timeouts));
     Close(port);
 }
 
@@ -230,7 +257,27 @@ struct BackingCase {
     std::optional<std::string> setting;
     win32::PortBacking::Kind kind;
     std::uint64_t failFrom;
+    const char* says = "";  // words the problem holds, for Kind::Invalid
 };
+
+// Control bytes of a setting shown as \xNN, so that test lists stay readable.
+void PrintTo(const BackingCase& row, std::ostream* out)
+{
+    if (!row.setting) {
+        *out << "unset";
+        return;
+    }
+    *out << '"';
+    for (unsigned char c : *row.setting) {
+        if (c < 0x20 || c >= 0x7F) {
+            const char digits[] = "0123456789ABCDEF";
+            *out << "\\x" << digits[c >> 4] << digits[c & 0xF];
+        } else {
+            *out << c;
+        }
+    }
+    *out << '"';
+}
 
 class Backing : public ::testing::TestWithParam<BackingCase> {};
 
@@ -242,6 +289,7 @@ TEST_P(Backing, TheVariableNamedAfterThePortSaysWhatBacksIt)
     EXPECT_EQ(backing.failFrom, GetParam().failFrom);
     if (backing.kind == win32::PortBacking::Kind::Invalid) {
         EXPECT_NE(backing.problem.find("COM5"), std::string::npos) << backing.problem;
+        EXPECT_NE(backing.problem.find(GetParam().says), std::string::npos) << backing.problem;
     }
 }
 
@@ -252,10 +300,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                                            BackingCase{"sim:empty", Kind::SimulatedEmptyBus, 0},
                                            BackingCase{"sim:fail-from=1", Kind::SimulatedCard, 1},
                                            BackingCase{"sim:fail-from=62", Kind::SimulatedCard, 62},
-                                           BackingCase{"sim:fail-from=0", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=7x", Kind::Invalid, 0},
-                                           BackingCase{"sim:fail-from=-1", Kind::Invalid, 0},
+                                           BackingCase{"sim:fail-from=007", Kind::SimulatedCard, 7},
+                                           BackingCase{"sim:fail-from=18446744073709551615", Kind::SimulatedCard, 18446744073709551615u},
+                                           BackingCase{"sim:fail-from=0", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=18446744073709551616", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=99999999999999999999", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=7x", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=99999999999999999999x", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=-1", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim\x1b[2J", Kind::Invalid, 0, "COM5=sim\\x1B[2J is not understood"},
                                            BackingCase{"SIM", Kind::Invalid, 0},
                                            BackingCase{"", Kind::Invalid, 0},
                                            BackingCase{"/dev/ttyUSB0", Kind::Tty, 0},

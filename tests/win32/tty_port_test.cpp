@@ -7,14 +7,18 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "kernel_refusal.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
+#include "vanishing_port.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
 
@@ -50,6 +54,14 @@ public:
         termios settings{};
         tcgetattr(master_, &settings);
         return settings;
+    }
+
+    // Changes the slave's settings behind the port's back.
+    void Change(void (*change)(termios&)) const
+    {
+        termios settings = Settings();
+        change(settings);
+        tcsetattr(master_, TCSANOW, &settings);
     }
 
 private:
@@ -211,6 +223,9 @@ TEST_F(TtyPortTest, FreshPortReportsBothLinesRaised)
 struct Refusal {
     const char* name;
     void (*Spoil)(DCB&);
+    // Refused by the kernel itself, after every check of our own has passed:
+    // the row runs in a child process that the kernel refuses TCSETS2.
+    bool byTheKernel = false;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out)
@@ -218,27 +233,54 @@ void PrintTo(const Refusal& refusal, std::ostream* out)
     *out << refusal.name;
 }
 
+// SetCommState of a spoiled DCB fails, and the port keeps framing, rate and
+// flow control as they were: all of it goes in one request, or none.
+::testing::AssertionResult RefusedAndLeftAsItWas(HANDLE handle, const Refusal& refusal)
+{
+    DCB good{};
+    if (!GetCommState(handle, &good))
+        return ::testing::AssertionFailure() << "GetCommState failed";
+    good.BaudRate = 91200;
+    good.ByteSize = 8;
+    good.Parity = NOPARITY;
+    good.StopBits = ONESTOPBIT;
+    good.fOutX = 0;
+    good.fInX = 0;
+    if (!SetCommState(handle, &good))
+        return ::testing::AssertionFailure() << "the good DCB was refused";
+    if (refusal.byTheKernel && !KernelRefusesTcsets2())
+        return ::testing::AssertionFailure() << "the kernel took no seccomp filter";
+
+    DCB bad = good;
+    refusal.Spoil(bad);
+    if (SetCommState(handle, &bad))
+        return ::testing::AssertionFailure() << "SetCommState took it";
+    DCB after{};
+    GetCommState(handle, &after);
+    if (after.BaudRate != 91200 || after.ByteSize != 8 || after.Parity != NOPARITY || after.StopBits != ONESTOPBIT ||
+        after.fOutX != 0 || after.fInX != 0)
+        return ::testing::AssertionFailure() << "refused, but the port changed: " << after.BaudRate << " baud, "
+                                             << int{after.ByteSize} << " data bits, parity " << int{after.Parity}
+                                             << ", stop bits " << int{after.StopBits} << ", fOutX " << after.fOutX;
+    return ::testing::AssertionSuccess();
+}
+
+[[noreturn]] void ExitWithRefusal(HANDLE handle, const Refusal& refusal)
+{
+    const ::testing::AssertionResult result = RefusedAndLeftAsItWas(handle, refusal);
+    std::fprintf(stderr, "%s\n", result ? "left as it was" : result.message());
+    std::exit(result ? 0 : 1);
+}
+
 class TtyRefusedSettingTest : public TtyPortTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(TtyRefusedSettingTest, IsRefusedAndLeavesThePortAsItWas)
 {
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
-    DCB good = State();
-    good.BaudRate = 91200;
-    good.ByteSize = 8;
-    good.Parity = NOPARITY;
-    good.StopBits = ONESTOPBIT;
-    ASSERT_TRUE(SetCommState(handle_, &good));
-
-    DCB bad = good;
-    GetParam().Spoil(bad);
-    EXPECT_FALSE(SetCommState(handle_, &bad));
-
-    const DCB after = State();
-    EXPECT_EQ(after.BaudRate, 91200u);
-    EXPECT_EQ(after.ByteSize, 8);
-    EXPECT_EQ(after.Parity, NOPARITY);
-    EXPECT_EQ(after.StopBits, ONESTOPBIT);
+    if (GetParam().byTheKernel)
+        EXPECT_EXIT(ExitWithRefusal(handle_, GetParam()), ::testing::ExitedWithCode(0), "left as it was");
+    else
+        EXPECT_TRUE(RefusedAndLeftAsItWas(handle_, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,8 +290,102 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"NineDataBits", [](DCB& d) { d.ByteSize = 9; }},
                       Refusal{"UnknownParity", [](DCB& d) { d.Parity = 5; }},
                       Refusal{"UnknownStopBits", [](DCB& d) { d.StopBits = 3; }},
-                      Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }}),
+                      Refusal{"OneAndAHalfStopBitsWithEightDataBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }},
+                      Refusal{"RateStopBitsAndXonTheKernelRefuses",
+                              [](DCB& d) {
+                                  d.BaudRate = 19200;
+                                  d.StopBits = TWOSTOPBITS;
+                                  d.fOutX = 1;
+                                  d.fInX = 1;
+                              },
+                              true}),
     RowName<Refusal>);
+
+// After OpenPort's SetCommState the control modes read back as set, while
+// the flow control is read off the tty, whoever changed it.
+TEST_F(TtyPortTest, ReportsTheControlModesLastSetAndTheFlowControlTheTtyHolds)
+{
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB dcb = State();
+    ASSERT_TRUE(BuildCommDCBA("com7:91200,N,8,1", &dcb));
+    *reinterpret_cast<DWORD*>(reinterpret_cast<char*>(&dcb) + 8) = 1;  // the flag word, as OpenPort writes it
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+
+    DCB got = State();
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_DISABLE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_DISABLE);
+    EXPECT_EQ(got.fOutX, 0u);
+    EXPECT_EQ(got.fOutxCtsFlow, 0u);
+
+    pty_.Change([](termios& t) {
+        t.c_iflag |= IXON | IXOFF;
+        t.c_cflag |= CRTSCTS;
+    });
+    got = State();
+    EXPECT_EQ(got.fOutX, 1u);
+    EXPECT_EQ(got.fInX, 1u);
+    EXPECT_EQ(got.fOutxCtsFlow, 1u);
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_DISABLE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_DISABLE);
+
+    dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+    dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+    got = State();
+    EXPECT_EQ(got.fDtrControl, DTR_CONTROL_HANDSHAKE);
+    EXPECT_EQ(got.fRtsControl, RTS_CONTROL_TOGGLE);
+}
+
+// COM2=/dev/tty from a shell makes the user's terminal the port: closing it
+// must give the terminal back as it was, not raw.
+TEST_F(TtyPortTest, ClosingPutsBackTheSettingsThePortHadWhenOpened)
+{
+    pty_.Change([](termios& t) {
+        t.c_lflag |= ICANON | ECHO | ISIG;
+        t.c_oflag |= OPOST;
+        cfsetspeed(&t, B38400);
+    });
+    const termios before = pty_.Settings();
+    ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    DCB dcb = State();
+    dcb.BaudRate = 91200;
+    ASSERT_TRUE(SetCommState(handle_, &dcb));
+    ASSERT_EQ(pty_.Settings().c_lflag & ICANON, 0u) << "the open port runs raw";
+    ASSERT_TRUE(CloseHandle(handle_));
+    handle_ = INVALID_HANDLE_VALUE;
+
+    const termios after = pty_.Settings();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+// The vanishing adapter stands in front of any backend: here a real tty.
+TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOperation)
+{
+    std::string error;
+    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.SlavePath(), error));
+    ASSERT_NE(port, nullptr) << error;
+    DCB dcb{};
+    COMMTIMEOUTS timeouts{};
+    DWORD status = 0;
+    ASSERT_TRUE(port->GetState(dcb));
+    EXPECT_TRUE(port->SetState(dcb));
+    EXPECT_TRUE(port->SetTimeouts(timeouts));
+    port->Escape(SETDTR);  // the first line operation; a pty has no DTR to set
+    EXPECT_FALSE(port->ModemStatus(status));
+    EXPECT_FALSE(port->GetState(dcb));
+    EXPECT_FALSE(port->SetState(dcb));
+    EXPECT_FALSE(port->SetTimeouts(timeouts));
+    EXPECT_FALSE(port->Escape(SETDTR));
+
+    port.reset();
+    EXPECT_NE(Open(), INVALID_HANDLE_VALUE) << "the tty behind it was given back";
+}
 
 // --- timeouts ---------------------------------------------------------------
 

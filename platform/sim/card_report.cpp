@@ -1,20 +1,19 @@
-// Where COM2 is the simulated card: what it latched, and how many frames it has had.
+#include "card_report.h"
+
 #include <cstdio>
 
-#include "demo_card_report.h"
-#include "sim_bench.h"
+namespace sim {
 
-void ReportCard()
+void PrintCardReport(const SimBench* bench)
 {
-    const sim::SimBench* bench = sim::FindBench("COM2");
     if (bench == nullptr || !bench->card) {
-        std::printf("  (no simulated card on COM2)\n");
+        std::printf("  (no simulated card on the port)\n");
         return;
     }
-    const sim::RelayCard& card = *bench->card;
+    const RelayCard& card = *bench->card;
     std::printf("  card: outputs 0x%02X, relays on:", card.Outputs());
     bool any = false;
-    for (int relay = 1; relay <= sim::RelayCard::kRelays; ++relay) {
+    for (int relay = 1; relay <= RelayCard::kRelays; ++relay) {
         if (card.RelayOn(relay)) {
             std::printf(" %d", relay);
             any = true;
@@ -23,3 +22,5 @@ void ReportCard()
     std::printf("%s, frames received %llu\n", any ? "" : " none",
                 static_cast<unsigned long long>(card.FramesReceived()));
 }
+
+}  // namespace sim

@@ -1,0 +1,45 @@
+#include "vanishing_port.h"
+
+namespace win32 {
+
+namespace {
+
+class VanishingPort final : public PortBackend {
+public:
+    VanishingPort(std::uint64_t lineOperation, std::unique_ptr<PortBackend> port)
+        : vanishesAt_(lineOperation), port_(std::move(port))
+    {
+    }
+
+    bool GetState(DCB& dcb) override { return !gone_ && port_->GetState(dcb); }
+    bool SetState(const DCB& dcb) override { return !gone_ && port_->SetState(dcb); }
+    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return !gone_ && port_->SetTimeouts(timeouts); }
+    bool Escape(DWORD function) override { return !CountLineOperation() && port_->Escape(function); }
+    bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
+    bool SetLine(ControlLine line, bool raised) override { return !gone_ && port_->SetLine(line, raised); }
+    bool Levels(LineLevels& levels) override { return !gone_ && port_->Levels(levels); }
+    void WatchLines(LineWatcher* watcher) override { port_->WatchLines(watcher); }
+
+private:
+    // true once the adapter is gone, from the line operation it vanishes at.
+    bool CountLineOperation()
+    {
+        ++lineOperations_;
+        gone_ = gone_ || lineOperations_ >= vanishesAt_;
+        return gone_;
+    }
+
+    std::uint64_t vanishesAt_;
+    std::uint64_t lineOperations_ = 0;
+    bool gone_ = false;
+    std::unique_ptr<PortBackend> port_;
+};
+
+}  // namespace
+
+std::unique_ptr<PortBackend> VanishingAt(std::uint64_t lineOperation, std::unique_ptr<PortBackend> port)
+{
+    return std::make_unique<VanishingPort>(lineOperation, std::move(port));
+}
+
+}  // namespace win32

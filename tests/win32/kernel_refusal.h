@@ -1,0 +1,7 @@
+// Makes the kernel refuse one request for the rest of this process, as a
+// port driver may refuse a setting: for tests that run in a child process.
+#pragma once
+
+// From now on every TCSETS2 ioctl of this process fails with EIO in the
+// kernel (a seccomp filter); false when the kernel would not take the filter.
+bool KernelRefusesTcsets2();

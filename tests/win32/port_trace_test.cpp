@@ -1,0 +1,113 @@
+// The line trace is written in one place, by one rule for every backend: a
+// call's own change once the call has succeeded, a line that moved without a
+// call after the call that caused it, and SetCommState's line control only
+// where it changed a level. A scripted backend shows each rule.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "open_ports.h"
+#include "temp_dir.h"
+#include "vcd_reader.h"
+#include "win32_comm.h"
+
+namespace {
+
+// DTR can be raised but not lowered; raising RTS makes the far side pull CTS
+// low in the middle of the call, as the simulated card does with SDA.
+class ScriptedBackend final : public win32::PortBackend {
+public:
+    bool GetState(DCB&) override { return true; }
+    bool SetState(const DCB& dcb) override { return dcb.BaudRate != 0; }
+    bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
+    bool Escape(DWORD function) override
+    {
+        if (function == SETRTS && watcher_ != nullptr)
+            watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);
+        return function == SETDTR || function == SETRTS || function == CLRRTS;
+    }
+    bool ModemStatus(DWORD& status) override
+    {
+        status = 0;
+        return true;
+    }
+    bool SetLine(win32::ControlLine line, bool) override { return line == win32::ControlLine::RTS; }
+    bool Levels(win32::LineLevels&) override { return false; }
+    void WatchLines(win32::LineWatcher* watcher) override { watcher_ = watcher; }
+
+private:
+    win32::LineWatcher* watcher_ = nullptr;
+};
+
+class PortTraceRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        auto trace = win32::LineTrace::Create(path_, error);
+        ASSERT_NE(trace, nullptr) << error;
+        handle_ = win32::RegisterPort({"COM9", win32::PortTrace(std::move(trace)), std::make_unique<ScriptedBackend>()});
+        win32::PortEntry* entry = win32::FindPort(handle_);
+        entry->backend->WatchLines(&entry->trace);
+    }
+
+    // The calls are made; the port is closed and its trace read back.
+    std::vector<std::string> Words()
+    {
+        EXPECT_TRUE(CloseHandle(handle_));
+        return CallWords(ReadVcd(path_), {"DTR", "RTS", "CTS"});
+    }
+
+    static DCB LinesDown()
+    {
+        DCB dcb{};
+        dcb.BaudRate = 9600;
+        dcb.fDtrControl = DTR_CONTROL_DISABLE;
+        dcb.fRtsControl = RTS_CONTROL_DISABLE;
+        return dcb;
+    }
+
+    TempDir dir_;
+    std::string path_ = dir_.File("com9.vcd");
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(PortTraceRules, ACallThatFailedLeavesNoRecord)
+{
+    EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
+    EXPECT_FALSE(EscapeCommFunction(handle_, CLRDTR));
+    EXPECT_FALSE(EscapeCommFunction(handle_, SETBREAK));
+    EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1"}));
+}
+
+TEST_F(PortTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
+{
+    DWORD status = 0;
+    EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
+    EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
+    EXPECT_TRUE(GetCommModemStatus(handle_, &status));
+    EXPECT_TRUE(GetCommModemStatus(handle_, &status));
+    EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1", "DTR=1", "CTS=0", "CTS=0"}));
+}
+
+TEST_F(PortTraceRules, ALineMovedDuringACallFollowsThatCallsOwnRecord)
+{
+    EXPECT_TRUE(EscapeCommFunction(handle_, SETRTS));
+    EXPECT_TRUE(EscapeCommFunction(handle_, CLRRTS));
+    EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=1", "CTS=0", "RTS=0"}));
+}
+
+TEST_F(PortTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
+{
+    DCB refused = LinesDown();
+    refused.BaudRate = 0;
+    EXPECT_FALSE(SetCommState(handle_, &refused));
+    DCB down = LinesDown();
+    EXPECT_TRUE(SetCommState(handle_, &down));  // RTS goes down; DTR cannot
+    EXPECT_TRUE(SetCommState(handle_, &down));  // nothing changes
+    EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=0"}));
+}
+
+}  // namespace

@@ -45,11 +45,11 @@ make_msi() {
   cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DRELAYCARD_TESTS=OFF >/dev/null
   cmake --build "$tree"
-  local version probe=()
+  local version probe=no
   version=$(sed -n 's/^project(relaycard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-  [ -f "$tree/relaycard-probe.exe" ] && probe=(-D Probe=yes)
+  [ -f "$tree/relaycard-probe.exe" ] && probe=yes
   rm -f "$out"/relaycard-*.msi
-  wixl -a x64 -D Version="$version" -D BuildDir="$tree" -D SourceDir="$PWD" "${probe[@]}" \
+  wixl -a x64 -D Version="$version" -D BuildDir="$tree" -D SourceDir=. -D Probe="$probe" \
     -o "$out/relaycard-$version-x64.msi" packaging/windows/relaycard.wxs
   ls "$out/relaycard-$version-x64.msi"
 }

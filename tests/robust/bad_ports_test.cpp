@@ -68,6 +68,8 @@ struct BadPort {
     const char* says;  // words standard error must hold
 };
 
+void PrintTo(const BadPort& port, std::ostream* out) { *out << port.name; }
+
 const BadPort kPorts[] = {
     {"unset", [](Workbench&) { return std::nullopt; }, "COM2: simulated adapter with the relay card"},
     {"sim", [](Workbench&) { return "sim"; }, "COM2: simulated adapter with the relay card"},

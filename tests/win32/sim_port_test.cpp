@@ -71,6 +71,12 @@ struct StateCase {
     bool accepted;
 };
 
+void PrintTo(const StateCase& state, std::ostream* out)
+{
+    *out << state.baud << " baud, " << int(state.byteSize) << " bits, parity " << int(state.parity) << ", stop bits "
+         << int(state.stopBits) << (state.accepted ? ": kept" : ": refused");
+}
+
 class SimPortState : public SimPort, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(SimPortState, KeepsWhatAPortCouldTakeAndRefusesTheRest)
@@ -231,6 +237,15 @@ struct BackingCase {
     win32::PortBacking::Kind kind;
     std::uint64_t failFrom;
 };
+
+void PrintTo(const BackingCase& backing, std::ostream* out)
+{
+    static const char* const kinds[] = {"simulated card", "simulated empty bus", "tty", "invalid"};
+    *out << (backing.setting ? "COM5=\"" + *backing.setting + "\"" : std::string("COM5 unset")) << ": "
+         << kinds[static_cast<int>(backing.kind)];
+    if (backing.failFrom != 0)
+        *out << ", fails from " << backing.failFrom;
+}
 
 class Backing : public ::testing::TestWithParam<BackingCase> {};
 

@@ -26,7 +26,9 @@ foreach(program relaycard relaycard-probe)
     list(APPEND relaycard_installed_programs ${program})
   endif()
 endforeach()
-install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(relaycard_installed_programs)
+  install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # A man page for each program, compressed as Debian policy wants it: gzip -9
 # with no name or time stamp inside, so that two builds give the same bytes.

@@ -22,9 +22,17 @@ fail() {
   exit 1
 }
 
+# "required" once relaycard-probe is built with the program: an installer
+# without it then fails.
+probe=optional
+
 # The exes the installer must hold: the window, and the probe where it was built.
 exes=(relaycard.exe)
-[ -f "$build/relaycard-probe.exe" ] && exes+=(relaycard-probe.exe)
+if [ -f "$build/relaycard-probe.exe" ]; then
+  exes+=(relaycard-probe.exe)
+elif [ "$probe" = required ]; then
+  fail "relaycard-probe.exe was not built"
+fi
 
 trap tidy_wine_bench EXIT
 start_xvfb
@@ -95,6 +103,13 @@ status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the installed relaycard.exe ended with exit code $status"
 echo "the installed relaycard.exe showed Form1 and ended with exit code 0 when it was closed"
+
+if [[ " ${exes[*]} " == *" relaycard-probe.exe "* ]]; then
+  said=$(wine "C:\\Program Files\\relaycard\\relaycard-probe.exe" --version 2>/dev/null | tr -d '\r') ||
+    fail "the installed relaycard-probe.exe --version failed"
+  [ "$said" = "relaycard-probe $version" ] || fail "the installed relaycard-probe.exe --version says \"$said\""
+  echo "the installed relaycard-probe.exe says \"$said\""
+fi
 
 msiexec /x
 [ ! -e "$installed" ] || fail "Program Files\\relaycard is still there: $(ls -A "$installed")"

@@ -29,6 +29,15 @@ endforeach()
 if(relaycard_installed_programs)
   install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# Installed programs carry no symbols, and none of the notes a plain strip
+# leaves: the compiler's name (.comment) and the section .note.
+if(CMAKE_STRIP)
+  foreach(program ${relaycard_installed_programs})
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+      --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+endif()
 
 # A man page for each program, compressed as Debian policy wants it: gzip -9
 # with no name or time stamp inside, so that two builds give the same bytes.

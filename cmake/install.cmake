@@ -70,6 +70,10 @@ if(TARGET relaycard)
     install(FILES ${relaycard_packaging}/icons/relaycard-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME relaycard.png)
   endforeach()
+  # The software centres find the package by the programs it brings.
+  list(TRANSFORM relaycard_installed_programs PREPEND "    <binary>" OUTPUT_VARIABLE RELAYCARD_PROVIDED_BINARIES)
+  list(TRANSFORM RELAYCARD_PROVIDED_BINARIES APPEND "</binary>")
+  list(JOIN RELAYCARD_PROVIDED_BINARIES "\n" RELAYCARD_PROVIDED_BINARIES)
   configure_file(${relaycard_packaging}/${RELAYCARD_APP_ID}.metainfo.xml.in
     ${relaycard_generated}/${RELAYCARD_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${relaycard_generated}/${RELAYCARD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,9 +1,17 @@
 # The Debian packages each command needs; sourced by run.sh, test.sh and bench.sh.
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev python3)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)
 # The Windows build and its run under Wine; Wine's X libraries are only recommends of its own.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 fonts-wine python3 libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1)
+# scripts/run.sh on a machine with no display: the virtual screen its hint names.
+HEADLESS_RUN_PACKAGES=(xvfb xauth)
+# scripts/package.sh: the .deb needs dpkg-shlibdeps (dpkg-dev) and gzip; the
+# installer the MinGW-w64 build and wixl.
+DEB_PACKAGE_PACKAGES=(dpkg-dev gzip file)
+MSI_PACKAGE_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 wixl)
+# The checks of both packages in the test command (tests/package/).
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)

@@ -22,6 +22,8 @@ struct Vanish {
     int framesAcknowledged;  // whole frames the card took before
 };
 
+void PrintTo(const Vanish& vanish, std::ostream* out) { *out << "fails from line operation " << vanish.failFrom; }
+
 const Vanish kVanishes[] = {
     {"at the first line operation", 1, 0},
     {"at the first acknowledge read", 32, 0},

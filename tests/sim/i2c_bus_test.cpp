@@ -30,6 +30,12 @@ struct WiredAndCase {
     bool high;
 };
 
+void PrintTo(const WiredAndCase& wired, std::ostream* out)
+{
+    *out << "first " << (wired.firstPulls ? "pulls" : "lets go") << ", second " << (wired.secondPulls ? "pulls" : "lets go")
+         << ": SDA " << (wired.high ? "high" : "low");
+}
+
 class WiredAnd : public ::testing::TestWithParam<WiredAndCase> {};
 
 TEST_P(WiredAnd, LineIsHighOnlyWhenNoDriverPullsIt)

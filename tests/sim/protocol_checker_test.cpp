@@ -67,6 +67,11 @@ struct BrokenFrame {
     const char* expected;
 };
 
+void PrintTo(const BrokenFrame& broken, std::ostream* out)
+{
+    *out << broken.bitsOfLastByte << " clocks of byte 2, then " << (broken.endWithStop ? "stop" : "repeated start");
+}
+
 class Broken : public Checked, public ::testing::WithParamInterface<BrokenFrame> {};
 
 TEST_P(Broken, AFrameCutOffInsideAByteIsAViolation)

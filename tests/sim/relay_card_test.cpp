@@ -47,6 +47,12 @@ struct ForeignAddress {
     const char* what;
 };
 
+void PrintTo(const ForeignAddress& foreign, std::ostream* out)
+{
+    *out << "0x" << std::hex << std::uppercase << int(foreign.addressByte) << std::dec << std::nouppercase << " ("
+         << foreign.what << ")";
+}
+
 class CardIgnores : public CardOnBus, public ::testing::WithParamInterface<ForeignAddress> {};
 
 TEST_P(CardIgnores, FramesNotWrittenToIt)

@@ -72,6 +72,12 @@ struct StateCase {
     bool accepted;
 };
 
+void PrintTo(const StateCase& state, std::ostream* out)
+{
+    *out << state.baud << " baud, " << int(state.byteSize) << " bits, parity " << int(state.parity) << ", stop bits "
+         << int(state.stopBits) << (state.accepted ? ": kept" : ": refused");
+}
+
 class SimPortState : public SimPort, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(SimPortState, KeepsWhatAPortCouldTakeAndRefusesTheRest)

@@ -6,11 +6,46 @@
 set -uo pipefail
 program=$1
 
-# A display number no server listens on.
+command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
+
+# A display that cannot exist while the test runs, whatever else runs on the
+# machine: the test holds its lock file, which every X server takes before it
+# listens, and its abstract socket name without listening, so a connection
+# there is refused; and no socket file of that number is there.
+coproc DISPLAY_HOLDER {
+  exec python3 -c '
+import os, random, socket, sys
+start = random.randrange(1000, 30000)
+for n in range(start, start + 500):
+    lock = "/tmp/.X%d-lock" % n
+    try:
+        fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+    except OSError:
+        continue
+    held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        held.bind(b"\0/tmp/.X11-unix/X%d" % n)
+        if os.path.exists("/tmp/.X11-unix/X%d" % n):
+            raise OSError("a socket file is there")
+    except OSError:
+        os.close(fd)
+        os.unlink(lock)
+        held.close()
+        continue
+    os.write(fd, b"%10d\n" % os.getpid())
+    os.close(fd)
+    print(n, flush=True)
+    sys.stdin.read()
+    os.unlink(lock)
+    sys.exit(0)
+sys.exit(1)
+'
+}
 absent=""
-for n in $(seq 97 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ]; then absent=":$n"; break; fi
-done
+read -r number <&"${DISPLAY_HOLDER[0]}" && absent=":$number"
+[ -n "$absent" ] || { echo "found no display number to hold"; exit 1; }
+# Closing its standard input lets the holder go, and it takes its lock along.
+trap 'exec {DISPLAY_HOLDER[1]}>&-; wait "$DISPLAY_HOLDER_PID"' EXIT
 
 check() {
   local what=$1
@@ -35,5 +70,5 @@ check() {
 }
 
 check "DISPLAY unset" -u DISPLAY
-[ -n "$absent" ] && check "DISPLAY=$absent, no server" DISPLAY="$absent"
+check "DISPLAY=$absent, no server" DISPLAY="$absent"
 exit 0

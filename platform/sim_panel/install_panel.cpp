@@ -20,7 +20,7 @@ QWidget* MakeRelayCardPanel(const TBounds& mainForm)
     if (!bench || !bench->card)
         return nullptr;
 
-    auto* panel = new RelayCardPanel(*bench->card);
+    auto* panel = new RelayCardPanel(*bench);
     const QRect formRect(mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height);
     const QSize outer = panel->size() + QSize(TWindowFrame::Width, TWindowFrame::Height);
     QScreen* screen = QGuiApplication::screenAt(formRect.center());

@@ -49,7 +49,7 @@ private slots:
         sim::SimBench* bench = sim::FindBench("COM2");
         QVERIFY(bench && bench->card);
 
-        auto panel = std::make_unique<RelayCardPanel>(*bench->card);
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
         auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
         auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
         QVERIFY(frames && lastByte);

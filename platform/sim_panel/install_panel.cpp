@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "panel_place.h"
 #include "panel_placement.h"
 #include "qt/companion_windows.h"
 #include "relay_card_panel.h"
@@ -26,7 +27,8 @@ QWidget* MakeRelayCardPanel(const TBounds& mainForm)
     QScreen* screen = QGuiApplication::screenAt(formRect.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    panel->move(PanelPosition(formRect, outer, screen->availableGeometry()));
+    // Another program on sim has a panel of its own, perhaps already open on this display.
+    panel->move(PanelPosition(formRect, outer, screen->availableGeometry(), PanelPlaceOnThisDisplay()));
     return panel;
 }
 

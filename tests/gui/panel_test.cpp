@@ -19,6 +19,19 @@
 #include "scoped_env.h"
 #include "sim_bench.h"
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 class PanelTest : public QObject {
     Q_OBJECT
 
@@ -109,6 +122,44 @@ private slots:
         for (int place = 2; place <= PanelPlace::kPlaces; ++place)
             rest.push_back(std::make_unique<PanelPlace>(display));
         QCOMPARE(rest.back()->Index(), PanelPlace::kPlaces);
+    }
+
+    void TheStripLiesBeneathTheLampsAndRepaintsWhenAFrameEnds()
+    {
+        ScopedEnv com2("COM2", "sim");
+        ScopedEnv trace("COM2_TRACE", std::nullopt);
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
+        StartRelayConsole();
+        sim::SimBench* bench = sim::FindBench("COM2");
+        QVERIFY(bench && bench->card);
+
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
+        auto* relay = panel->findChild<Lamp*>(QStringLiteral("Relay 1"));
+        QVERIFY(strip && relay);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        const QRect stripInPanel(strip->mapTo(panel.get(), QPoint(0, 0)), strip->size());
+        const QRect lampInPanel(relay->mapTo(panel.get(), QPoint(0, 0)), relay->size());
+        QVERIFY(stripInPanel.top() > lampInPanel.bottom());
+        QVERIFY(panel->rect().contains(stripInPanel));
+
+        // Painted once the frame has ended, not while it goes over the bus.
+        PaintCounter paints(*strip);
+        QCoreApplication::processEvents();
+        paints.count = 0;
+        SendRelayFrame(0x05);
+        QCOMPARE(paints.count, 0);
+        QTRY_COMPARE(paints.count, 1);
+
+        // The panel goes before the bench it observes.
+        panel.reset();
+        ShutDownRelayConsole();
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
     }
 
     void PanelShowsEveryFrameTheCardTakes()

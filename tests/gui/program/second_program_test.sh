@@ -4,12 +4,11 @@
 # the second program's panel opens clear of the first one's and of the main
 # windows. When the first program ends its place is free: a third program's
 # panel opens there.
-# usage: second_program_test.sh RELAYCARD SEND_CLOSE_REQUEST WORK_DIR
+# usage: second_program_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
 set -euo pipefail
 program=$1
-close_request=$2
-work=$3
+work=$2
 
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed"
@@ -96,8 +95,14 @@ overlap "$first_at" "$second_at" && fail "the second program's panel lies over t
 overlap "$second_at" "$form_at" && fail "the second program's panel lies over the main windows"
 overlap "$first_at" "$form_at" && fail "the first program's panel lies over the main windows"
 
-# The first program ends; its panel's place is free for the next one.
-"$close_request" "$first_form" || fail "could not ask the first Form1 to close"
+# The first program ends (SIGTERM ends it as closing its window does); its
+# panel's place is free for the next one.
+kill -TERM "${pids[0]}"
+for _ in $(seq 200); do
+  kill -0 "${pids[0]}" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "${pids[0]}" 2>/dev/null && fail "the first program still runs 20 s after SIGTERM"
 status=0
 wait "${pids[0]}" || status=$?
 [ "$status" -eq 0 ] || fail "the first program ended with exit status $status"

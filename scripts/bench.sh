@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks into build-bench/ and prints the six figures of
+# Builds the benchmarks into build-bench/ and prints the seven figures of
 # docs/performance.md, one a line, each with its goal and whether it is met.
 # Figures 5 and 6 need the window program and run it under Xvfb.
 set -euo pipefail
@@ -59,3 +59,4 @@ if [ ! -x build-bench/relaycard ]; then
 fi
 xvfb-run -a -s '-screen 0 1280x1024x24' "$bin/window_start_bench" build-bench/relaycard "$bin/minimal_window"
 xvfb-run -a -s '-screen 0 1280x1024x24' bench/timer_fidelity.sh build-bench/relaycard "$bin/timer_fidelity" "$work"
+"$bin/frame_strip_bench" | sed -n '/^figure 7 /,$p'  # 7: drawing the card panel's strip, on Qt's offscreen platform

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "panel_place.h"
 #include "panel_placement.h"
 #include "qt/companion_windows.h"
 #include "relay_card_panel.h"
@@ -21,13 +22,14 @@ QWidget* MakeRelayCardPanel(const TBounds& mainForm)
     if (!bench || !bench->card)
         return nullptr;
 
-    auto* panel = new RelayCardPanel(*bench->card);
+    auto* panel = new RelayCardPanel(*bench);
     const QRect formRect(mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height);
     const QSize outer = panel->size() + QSize(TWindowFrame::Width, TWindowFrame::Height);
     QScreen* screen = QGuiApplication::screenAt(formRect.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    panel->move(PanelPosition(formRect, outer, screen->availableGeometry()));
+    // Another program on sim has a panel of its own, perhaps already open on this display.
+    panel->move(PanelPosition(formRect, outer, screen->availableGeometry(), PanelPlaceOnThisDisplay()));
     return panel;
 }
 

@@ -1,8 +1,8 @@
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "frame_strip_view.h"
 #include "relay_card_panel.h"
 
 namespace {
@@ -16,8 +16,8 @@ QString FrameCountText(std::uint64_t frames) { return QStringLiteral("frames: %1
 
 }  // namespace
 
-RelayCardPanel::RelayCardPanel(sim::RelayCard& card, QWidget* parent)
-    : QWidget(parent, Qt::Window), card_(card)
+RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
+    : QWidget(parent, Qt::Window), card_(*bench.card), strip_(bench.bus, bench.checker)
 {
     setWindowTitle(QStringLiteral("Relay card (simulated)"));
     setObjectName(QStringLiteral("RelayCardPanel"));
@@ -49,10 +49,16 @@ RelayCardPanel::RelayCardPanel(sim::RelayCard& card, QWidget* parent)
     statusRow->addStretch();
     statusRow->addWidget(frameCount_);
 
+    auto* stripBox = new QGroupBox(QStringLiteral("Last frame on the bus"));
+    auto* stripRow = new QHBoxLayout(stripBox);
+    stripView_ = new FrameStripView(strip_);
+    stripRow->addWidget(stripView_);
+
     auto* column = new QVBoxLayout(this);
     column->addWidget(outputBox);
     column->addWidget(relayBox);
     column->addLayout(statusRow);
+    column->addWidget(stripBox);
     setFixedSize(sizeHint());
 
     ShowOutputs(card_.Outputs());
@@ -60,7 +66,12 @@ RelayCardPanel::RelayCardPanel(sim::RelayCard& card, QWidget* parent)
     subscription_ = card_.Subscribe([this](const sim::CardFrame& frame) { ShowFrame(frame); });
 }
 
-RelayCardPanel::~RelayCardPanel() { card_.Unsubscribe(subscription_); }
+RelayCardPanel::~RelayCardPanel()
+{
+    card_.Unsubscribe(subscription_);
+    // QWidget frees its children after the members are gone; this one observes a member.
+    delete stripView_;
+}
 
 void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)
 {

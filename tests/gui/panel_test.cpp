@@ -4,15 +4,33 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "i2c.h"
 #include "lamp.h"
 #include "offscreen_test_main.h"
+#include "panel_place.h"
 #include "panel_placement.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 class PanelTest : public QObject {
     Q_OBJECT
@@ -33,9 +51,115 @@ private slots:
         QFETCH(QRect, form);
         QFETCH(QPoint, expected);
         const QSize panel(260, 200);
-        const QPoint at = PanelPosition(form, panel, QRect(0, 0, 1280, 1024));
+        const QPoint at = PanelPosition(form, panel, QRect(0, 0, 1280, 1024), 0);
         QCOMPARE(at, expected);
         QVERIFY(!QRect(at, panel).intersects(form));
+    }
+
+    // A later program's main form stands where the first one's does.
+    void LaterProgramsPanelsOpenClearOfTheFormAndOfEachOther_data()
+    {
+        QTest::addColumn<QRect>("form");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QPoint>("second");
+        QTest::addColumn<int>("apart");  // at least this many panels fit on the screen apart
+        // Screen 1280 x 1024.
+        QTest::newRow("the program's own form, panel above the first")
+            << QRect(376, 463, 193, 243) << QSize(479, 388) << QPoint(577, 67) << 3;
+        QTest::newRow("form at the top, panel below the first")
+            << QRect(376, 0, 193, 243) << QSize(260, 200) << QPoint(577, 208) << 12;
+        QTest::newRow("form at the right edge, first panel on its left")
+            << QRect(1000, 400, 193, 243) << QSize(260, 200) << QPoint(732, 192) << 12;
+    }
+    void LaterProgramsPanelsOpenClearOfTheFormAndOfEachOther()
+    {
+        QFETCH(QRect, form);
+        QFETCH(QSize, panel);
+        QFETCH(QPoint, second);
+        QFETCH(int, apart);
+        const QRect screen(0, 0, 1280, 1024);
+        QCOMPARE(PanelPosition(form, panel, screen, 1), second);
+        std::vector<QRect> open;
+        for (int place = 0; place < apart; ++place) {
+            const QRect at(PanelPosition(form, panel, screen, place), panel);
+            QVERIFY2(!at.intersects(form), qPrintable(QStringLiteral("place %1").arg(place)));
+            if (place > 0)
+                QVERIFY2(screen.contains(at), qPrintable(QStringLiteral("place %1").arg(place)));
+            for (const QRect& earlier : open)
+                QVERIFY2(!at.intersects(earlier), qPrintable(QStringLiteral("place %1").arg(place)));
+            open.push_back(at);
+        }
+    }
+
+    void PanelsBeyondAFullScreenStillOpenApart()
+    {
+        // Room for the form and the first panel only.
+        const QRect screen(0, 0, 500, 300);
+        const QRect form(0, 0, 193, 243);
+        const QSize panel(260, 200);
+        const QPoint first = PanelPosition(form, panel, screen, 0);
+        const QPoint second = PanelPosition(form, panel, screen, 1);
+        const QPoint third = PanelPosition(form, panel, screen, 2);
+        QCOMPARE(first, QPoint(201, 0));
+        QVERIFY(second != first && third != second && third != first);
+        QVERIFY(!QRect(second, panel).intersects(form) && !QRect(third, panel).intersects(form));
+    }
+
+    void EachProgramHoldsAPlaceOfItsOwnUntilItLetsGo()
+    {
+        const std::string display = "panel_test " + std::to_string(getpid());
+        auto first = std::make_unique<PanelPlace>(display);
+        PanelPlace second(display);
+        PanelPlace elsewhere(display + " elsewhere");
+        QCOMPARE(first->Index(), 0);
+        QCOMPARE(second.Index(), 1);
+        QCOMPARE(elsewhere.Index(), 0);
+        first.reset();
+        PanelPlace third(display);
+        QCOMPARE(third.Index(), 0);
+        // Every place held: the next one is told so.
+        std::vector<std::unique_ptr<PanelPlace>> rest;
+        for (int place = 2; place <= PanelPlace::kPlaces; ++place)
+            rest.push_back(std::make_unique<PanelPlace>(display));
+        QCOMPARE(rest.back()->Index(), PanelPlace::kPlaces);
+    }
+
+    void TheStripLiesBeneathTheLampsAndRepaintsWhenAFrameEnds()
+    {
+        ScopedEnv com2("COM2", "sim");
+        ScopedEnv trace("COM2_TRACE", std::nullopt);
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
+        StartRelayConsole();
+        sim::SimBench* bench = sim::FindBench("COM2");
+        QVERIFY(bench && bench->card);
+
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
+        auto* relay = panel->findChild<Lamp*>(QStringLiteral("Relay 1"));
+        QVERIFY(strip && relay);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        const QRect stripInPanel(strip->mapTo(panel.get(), QPoint(0, 0)), strip->size());
+        const QRect lampInPanel(relay->mapTo(panel.get(), QPoint(0, 0)), relay->size());
+        QVERIFY(stripInPanel.top() > lampInPanel.bottom());
+        QVERIFY(panel->rect().contains(stripInPanel));
+
+        // Painted once the frame has ended, not while it goes over the bus.
+        PaintCounter paints(*strip);
+        QCoreApplication::processEvents();
+        paints.count = 0;
+        SendRelayFrame(0x05);
+        QCOMPARE(paints.count, 0);
+        QTRY_COMPARE(paints.count, 1);
+
+        // The panel goes before the bench it observes.
+        panel.reset();
+        ShutDownRelayConsole();
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
     }
 
     void PanelShowsEveryFrameTheCardTakes()
@@ -49,7 +173,7 @@ private slots:
         sim::SimBench* bench = sim::FindBench("COM2");
         QVERIFY(bench && bench->card);
 
-        auto panel = std::make_unique<RelayCardPanel>(*bench->card);
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
         auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
         auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
         QVERIFY(frames && lastByte);

@@ -1,0 +1,105 @@
+// The last frame that went over the simulated bus, as a logic analyzer with
+// an I2C decoder keeps it: the SCL and SDA levels step by step, in the order
+// the bus changed (the bus has no clock of its own), the items decoded from
+// them, and whether the protocol checker flagged the frame. It knows no
+// window; a view subscribes and draws LastFrame() when told.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "i2c_bus.h"
+#include "protocol_checker.h"
+
+struct StripItem {
+    enum class Kind {
+        Start,          // S
+        RepeatedStart,  // Sr
+        Stop,           // P
+        AddressBit,     // one of the seven address bits, 0 or 1
+        Address,        // the seven address bits as one value
+        ReadWrite,      // W, or R
+        DataBit,        // one of a data byte's eight bits, 0 or 1
+        Data,           // the data byte's value
+        Ack,            // A: SDA was low at the acknowledge clock
+        Nack,           // N: nobody pulled SDA low there
+    };
+
+    Kind kind = Kind::Start;
+    // Positions on the strip's axis: change k of the frame lies at k (the
+    // level before it is step k - 1, the level after it step k). A bus
+    // condition lies at its change (begin == end); a bit or a value spans
+    // from the clock fall before it to its own clock fall.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::uint8_t value = 0;  // the bit, the address, the byte; R/W: 1 for R
+
+    // What the strip writes there: "S", "0", "0x38", "W", "A", "0x05", "P".
+    std::string Label() const;
+    friend bool operator==(const StripItem&, const StripItem&) = default;
+};
+
+struct StripFrame {
+    // Step 0 is the levels before the start; step k the levels after the
+    // frame's change k. Empty before the first frame has ended.
+    std::vector<sim::BusLevels> steps;
+    std::vector<StripItem> items;  // in the order they were decoded
+    bool cut = false;              // more changes than the strip keeps: the rest is left out
+    bool flagged = false;          // the protocol checker found fault with it
+    std::vector<std::string> verdicts;  // the checker's words on it
+};
+
+class FrameStrip : public sim::BusListener {
+public:
+    static constexpr std::size_t kKeptSteps = 1024;
+
+    // Made after the checker, as it is on a bench: a bus tells its listeners
+    // in the order they were added, so the checker has judged each change
+    // before the strip hears it. Both must outlive the strip.
+    FrameStrip(sim::I2cBus& bus, const sim::ProtocolChecker& checker);
+    ~FrameStrip() override;
+    FrameStrip(const FrameStrip&) = delete;
+    FrameStrip& operator=(const FrameStrip&) = delete;
+
+    // The frame that ended last, by a stop or a repeated start.
+    const StripFrame& LastFrame() const { return last_; }
+    std::uint64_t FramesSeen() const { return framesSeen_; }
+
+    // Told after each frame has ended and replaced the last one.
+    using Observer = std::function<void(const StripFrame&)>;
+    int Subscribe(Observer observer);
+    void Unsubscribe(int subscription);
+
+    void OnBusChange(sim::BusLevels before, sim::BusLevels after) override;
+
+private:
+    void Begin(sim::BusLevels before, sim::BusLevels after, StripItem::Kind start);
+    void Record(sim::BusLevels after);
+    void ClockFalls();
+    void BitDecoded(bool bit, std::size_t cellBegin, std::size_t cellEnd);
+    void Add(StripItem::Kind kind, std::size_t begin, std::size_t end, std::uint8_t value);
+    void End();
+    std::size_t Here() const { return changes_; }
+
+    sim::I2cBus& bus_;
+    const sim::ProtocolChecker& checker_;
+    bool inFrame_ = false;
+    StripFrame current_;
+    std::size_t changes_ = 0;        // of the frame so far, kept or not
+    std::size_t cellBegin_ = 0;      // the clock fall that opened the bit being clocked
+    std::size_t byteBegin_ = 0;      // the clock fall that opened the byte's first bit
+    bool clockRose_ = false;         // since the last fall: the start's own fall is no clock
+    bool sampled_ = true;            // SDA while the clock is high
+    int clocks_ = 0;                 // of the byte; the ninth is its acknowledge
+    std::uint8_t shift_ = 0;
+    bool haveAddress_ = false;
+    std::uint64_t violationsBefore_ = 0;
+    StripFrame last_;
+    std::uint64_t framesSeen_ = 0;
+    std::map<int, Observer> observers_;
+    int nextSubscription_ = 1;
+};

@@ -1,0 +1,18 @@
+// How a frame of the strip looks: two rows of decoded items, the SCL and SDA
+// traces with one step per change of the bus, and beneath them the
+// checker's words. The x axis is the order of the changes, not time.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QSize>
+
+#include "frame_strip.h"
+
+// The room the strip needs, in the given font.
+QSize FrameStripSize(const QFont& font);
+
+// Paints the frame into the area; a frame with no steps yet says so.
+void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& area, const QPalette& palette);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Two programs on sim on one display: each has a card, and a panel, of its
+# own. Both main windows stand where the form puts them, one over the other;
+# the second program's panel opens clear of the first one's and of the main
+# windows. When the first program ends its place is free: a third program's
+# panel opens there.
+# usage: second_program_test.sh RELAYCARD WORK_DIR
+# Exit 77 when Xvfb is not installed.
+set -euo pipefail
+program=$1
+work=$2
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed"
+  exit 77
+fi
+command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+xvfb_pid=
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$1"
+  for log in "$work"/program-*.log; do
+    [ -e "$log" ] || continue
+    echo "--- $(basename "$log"):"
+    cat "$log"
+  done
+  exit 1
+}
+
+# Xvfb picks a free display number itself, so parallel runs do not clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+suppressions="$(dirname "$0")/lsan.supp"
+start_program() {
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u COM2_TRACE COM2=sim \
+    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
+    "$program" >"$work/program-$1.log" 2>&1 &
+  pids+=($!)
+}
+
+# The ids of the visible windows of that title, once there are that many.
+windows_named() {
+  local title=$1 count=$2 found
+  for _ in $(seq 200); do
+    found=$(xdotool search --onlyvisible --name "$title" 2>/dev/null || true)
+    [ "$(echo "$found" | grep -c .)" -ge "$count" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+overlap() {
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  [ $((ax + aw)) -gt "$bx" ] && [ "$ax" -lt $((bx + bw)) ] && [ $((ay + ah)) -gt "$by" ] && [ "$ay" -lt $((by + bh)) ]
+}
+
+panel_title='^Relay card \(simulated\)$'
+start_program first
+first_panel=$(windows_named "$panel_title" 1) || fail "the first program's panel did not come up"
+first_form=$(windows_named '^Form1$' 1) || fail "the first program's window did not come up"
+start_program second
+both=$(windows_named "$panel_title" 2) || fail "the second program's panel did not come up"
+second_panel=$(echo "$both" | grep -vx "$first_panel" | head -n 1)
+forms=$(windows_named '^Form1$' 2) || fail "the second program's window did not come up"
+second_form=$(echo "$forms" | grep -vx "$first_form" | head -n 1)
+
+first_at=$(geometry "$first_panel")
+second_at=$(geometry "$second_panel")
+form_at=$(geometry "$first_form")
+second_form_at=$(geometry "$second_form")
+echo "main windows at $form_at and $second_form_at; panels at $first_at and $second_at"
+[ "$form_at" = "$second_form_at" ] || fail "the second main window is not where the form puts it: $second_form_at, not $form_at"
+overlap "$first_at" "$second_at" && fail "the second program's panel lies over the first one's"
+overlap "$second_at" "$form_at" && fail "the second program's panel lies over the main windows"
+overlap "$first_at" "$form_at" && fail "the first program's panel lies over the main windows"
+
+# The first program ends (SIGTERM ends it as closing its window does); its
+# panel's place is free for the next one.
+kill -TERM "${pids[0]}"
+for _ in $(seq 200); do
+  kill -0 "${pids[0]}" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "${pids[0]}" 2>/dev/null && fail "the first program still runs 20 s after SIGTERM"
+status=0
+wait "${pids[0]}" || status=$?
+[ "$status" -eq 0 ] || fail "the first program ended with exit status $status"
+start_program third
+for _ in $(seq 200); do
+  panels=$(xdotool search --onlyvisible --name "$panel_title" 2>/dev/null | grep -vx "$second_panel" || true)
+  [ -n "$panels" ] && break
+  sleep 0.1
+done
+[ -n "$panels" ] || fail "the third program's panel did not come up"
+third_at=$(geometry "$(echo "$panels" | head -n 1)")
+echo "with the first program gone, the third program's panel is at $third_at"
+[ "$third_at" = "$first_at" ] || fail "the third program's panel is at $third_at, not in the first one's free place $first_at"

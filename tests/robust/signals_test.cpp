@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -44,9 +45,12 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
+    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
     SpawnedProgram program(RELAYCARD_PROGRAM,
                            {{"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
-                            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE}},
+                            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
+                            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
                            dir.Path().string());
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
     std::this_thread::sleep_for(1300ms);  // two counting frames

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The real program under Xvfb loses its main window without a close request:
-#   x_server_ends     the X server ends (log-out, a dropped ssh -X link), after a
-#                     click has given a widget the focus: status 1, no crash;
+# The real program under Xvfb, after a user ticked relays 1 and 3 and pressed
+# send, loses its main window without a close request:
+#   x_server_ends     the X server ends (log-out, a dropped ssh -X link), with
+#                     a widget holding the focus: status 1, no crash;
 #   window_destroyed  another X client destroys the window (xdotool windowclose):
 #                     it counts as the window's close, status 0.
-# In both, COM2 is closed as the close box would close it, standard error
-# says what happened, and the line trace ends whole: sigrok-cli decodes the
-# frame sent before, with its stop.
+# In both, COM2 is closed as the close box closes it, standard error says
+# what happened, and the line trace ends whole: sigrok-cli decodes the frame
+# that was sent, with its stop.
 # usage: display_loss_test.sh RELAYCARD WORK_DIR    (exit 77 when Xvfb is not installed)
 set -euo pipefail
 program=$1
@@ -103,11 +104,12 @@ for entry in "${cases[@]}"; do
   # Idle stretches are squeezed, or seconds of them at 1 ns would take the decoder long.
   if command -v sigrok-cli >/dev/null; then
     decoded=$(sigrok-cli -I vcd:compress=100000 -i "$dir/trace.vcd" -P i2c:scl=RTS:sda=CTS \
-      -A i2c=start:address-write:data-write:stop | sed -e 's/^i2c-1: //' | grep -v -x -E 'Write|Read' | tr '\n' ' ')
-    [ "$decoded" = "Start Address write: 38 Data write: 05 Stop " ] \
+      -A i2c=start:address-write:data-write:ack:nack:stop | sed -e 's/^i2c-1: //' | grep -v -x -E 'Write|Read' \
+      | tr '\n' ',')
+    [ "$decoded" = "Start,Address write: 38,ACK,Data write: 05,ACK,Stop," ] \
       || fail "the trace decodes as: $decoded; expected the frame 05 with its stop (the port closed)"
   fi
-  echo "$case: exit status $status; $(grep -F -- "$words" "$dir/program.log")"
+  echo "$case: exit status $status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -28,10 +28,10 @@ void OnSignal(int Number)
     errno = savedErrno;
 }
 
-// A signal ignored when the program started (nohup, a background job) stays ignored.
+// A SIGHUP ignored when the program started (nohup) stays ignored.
 void Install(int Number, struct sigaction& Previous)
 {
-    if (sigaction(Number, nullptr, &Previous) != 0 || Previous.sa_handler == SIG_IGN)
+    if (sigaction(Number, nullptr, &Previous) != 0 || (Number == SIGHUP && Previous.sa_handler == SIG_IGN))
         return;
     struct sigaction action {};
     action.sa_handler = OnSignal;

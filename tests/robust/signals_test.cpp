@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "demo_trace_header.h"
@@ -39,19 +40,29 @@ const SignalCase kWindowSignals[] = {
     {"SIGQUIT", SIGQUIT, false},
 };
 
+// The window program with the timer probe in it, tracing to trace.
+std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
+                                                      std::vector<int> ignored = {})
+{
+    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::make_unique<SpawnedProgram>(
+        RELAYCARD_PROGRAM,
+        std::map<std::string, std::optional<std::string>>{
+            {"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
+            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
+        dir.Path().string(), "", std::move(ignored));
+}
+
 class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    SpawnedProgram program(RELAYCARD_PROGRAM,
-                           {{"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
-                            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
-                            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
-                           dir.Path().string());
+    const auto started = CountingWindowProgram(dir, trace);
+    SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
     std::this_thread::sleep_for(1300ms);  // two counting frames
 
@@ -70,6 +81,20 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWindowSignals), NameOf);
+
+TEST(WindowProgramUnderNohup, KeepsRunningOnSighupAndClosesOnSigterm)
+{
+    TempDir dir;
+    const std::string trace = dir.File("trace.vcd");
+    const auto started = CountingWindowProgram(dir, trace, {SIGHUP});
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
+    program.Signal(SIGHUP);
+    EXPECT_FALSE(program.Wait(1s).ended) << "nohup's SIGHUP ended it";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s).exitCode, 0);
+    EXPECT_TRUE(ShapeOf(trace).closed);
+}
 
 const SignalCase kDemoSignals[] = {
     {"SIGINT", SIGINT, true},

@@ -53,7 +53,8 @@ bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
 }
 
 // Only what may run between fork and exec.
-[[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out, const char* err)
+[[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out, const char* err,
+                                const std::vector<int>& ignored)
 {
     const int input = open("/dev/null", O_RDONLY);
     const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -69,6 +70,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
     byDefault.sa_handler = SIG_DFL;
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
         sigaction(number, &byDefault, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int number : ignored)
+        sigaction(number, &ignore, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -89,7 +94,7 @@ std::string ProgramEnd::Describe() const
 
 SpawnedProgram::SpawnedProgram(const std::string& program,
                                const std::map<std::string, std::optional<std::string>>& changes,
-                               const std::string& workDir, const std::string& stdoutPath)
+                               const std::string& workDir, const std::string& stdoutPath, std::vector<int> ignored)
     : stdoutPath_(stdoutPath.empty() ? workDir + "/stdout.txt" : stdoutPath), stderrPath_(workDir + "/stderr.txt")
 {
     std::vector<std::string> environment = EnvironmentWith(changes);
@@ -102,7 +107,7 @@ SpawnedProgram::SpawnedProgram(const std::string& program,
 
     pid_ = fork();
     if (pid_ == 0)
-        BecomeProgram(path.c_str(), argv, envp.data(), stdoutPath_.c_str(), stderrPath_.c_str());
+        BecomeProgram(path.c_str(), argv, envp.data(), stdoutPath_.c_str(), stderrPath_.c_str(), ignored);
 }
 
 SpawnedProgram::~SpawnedProgram()

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ProgramEnd {
     bool ended = false;   // false: still running at the deadline
@@ -21,8 +22,9 @@ struct ProgramEnd {
 class SpawnedProgram {
 public:
     // A value of nullopt unsets the variable. stdoutPath empty: standard output goes to a file of its own.
+    // Every signal starts with its default action, but those in ignored (as nohup leaves SIGHUP).
     SpawnedProgram(const std::string& program, const std::map<std::string, std::optional<std::string>>& changes,
-                   const std::string& workDir, const std::string& stdoutPath = "");
+                   const std::string& workDir, const std::string& stdoutPath = "", std::vector<int> ignored = {});
     ~SpawnedProgram();
     SpawnedProgram(const SpawnedProgram&) = delete;
     SpawnedProgram& operator=(const SpawnedProgram&) = delete;

@@ -54,3 +54,10 @@ void TApplication::Terminate()
     if (running_)
         QuitMessageLoop();
 }
+
+void TApplication::CloseWithoutToolkit()
+{
+    running_ = false;  // no loop to tell
+    if (mainForm_)
+        mainForm_->CloseQueried();
+}

@@ -83,6 +83,10 @@ private:
     void QuitMessageLoop();
     void FreeToolkit();
 
+    // The toolkit has lost its display and the program ends: the main form
+    // closes as from its close box, and the toolkit is asked for nothing more.
+    void CloseWithoutToolkit();
+
     std::unique_ptr<TNativeToolkit> toolkit_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -1,12 +1,27 @@
 #include "line_trace.h"
 
-#include <cerrno>
-#include <cinttypes>
-#include <cstring>
+#include <charconv>
+#include <cstdio>
+
+#include "printable_text.h"
+#include "trace_file.h"
 
 namespace win32 {
 
 namespace {
+
+// Far more than a frame (64 records of some 15 bytes): a bus that never sees
+// a stop still has its records written out now and then.
+constexpr std::size_t kMostHeld = 64 * 1024;
+
+constexpr const char* kHeader = "$version relaycard line trace $end\n"
+                                "$timescale 1 ns $end\n"
+                                "$scope module port $end\n"
+                                "$var wire 1 ! DTR $end\n"
+                                "$var wire 1 \" RTS $end\n"
+                                "$var wire 1 # CTS $end\n"
+                                "$upscope $end\n"
+                                "$enddefinitions $end\n";
 
 // VCD identifier codes of the three wires.
 char CodeOf(TracedLine line)
@@ -19,37 +34,42 @@ char CodeOf(TracedLine line)
     return '?';
 }
 
-void WriteHeader(std::FILE* file)
+void AppendTime(std::string& text, std::uint64_t time)
 {
-    std::fputs("$version relaycard line trace $end\n"
-               "$timescale 1 ns $end\n"
-               "$scope module port $end\n"
-               "$var wire 1 ! DTR $end\n"
-               "$var wire 1 \" RTS $end\n"
-               "$var wire 1 # CTS $end\n"
-               "$upscope $end\n"
-               "$enddefinitions $end\n",
-               file);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, time).ptr;
+    text += '#';
+    text.append(digits, end);
+    text += '\n';
 }
 
 }  // namespace
 
 std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        error = std::strerror(errno);
+    UniqueFd file = OpenTraceFile(path, error);
+    if (!file.IsOpen())
+        return nullptr;
+    // Written at once, so that a file that takes nothing is known before the port is used.
+    if (const int failed = WriteAll(file.Get(), kHeader)) {
+        error = WriteErrorWords(failed);
         return nullptr;
     }
-    WriteHeader(file);
-    return std::unique_ptr<LineTrace>(new LineTrace(file));
+    return std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path));
 }
 
-LineTrace::LineTrace(std::FILE* file) : file_(file), opened_(std::chrono::steady_clock::now()) {}
+LineTrace::LineTrace(UniqueFd file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)), opened_(std::chrono::steady_clock::now())
+{
+    held_.reserve(2048);
+}
 
 LineTrace::~LineTrace()
 {
-    std::fclose(file_);  // flushes
+    if (!file_.IsOpen())
+        return;
+    AppendTime(held_, NextTime());
+    WriteOut();
 }
 
 // Nanoseconds since the open; each record gets a time of its own.
@@ -64,9 +84,44 @@ std::uint64_t LineTrace::NextTime()
     return time;
 }
 
+// A stop: SDA (DTR) rises while SCL (RTS) is high.
+bool LineTrace::EndsFrame(TracedLine line, bool level) const
+{
+    return line == TracedLine::DTR && level && dtr_ == Level::Low && rts_ == Level::High;
+}
+
+void LineTrace::Remember(TracedLine line, bool level)
+{
+    const Level now = level ? Level::High : Level::Low;
+    if (line == TracedLine::DTR)
+        dtr_ = now;
+    else if (line == TracedLine::RTS)
+        rts_ = now;
+}
+
 void LineTrace::Record(TracedLine line, bool level)
 {
-    std::fprintf(file_, "#%" PRIu64 "\n%c%c\n", NextTime(), level ? '1' : '0', CodeOf(line));
+    if (!file_.IsOpen())
+        return;
+    AppendTime(held_, NextTime());
+    held_ += level ? '1' : '0';
+    held_ += CodeOf(line);
+    held_ += '\n';
+    const bool frameEnds = EndsFrame(line, level);
+    Remember(line, level);
+    if (frameEnds || held_.size() >= kMostHeld)
+        WriteOut();
+}
+
+void LineTrace::WriteOut()
+{
+    const int failed = WriteAll(file_.Get(), held_);
+    held_.clear();
+    if (failed == 0)
+        return;
+    std::fprintf(stderr, "line trace (%s): %s - the trace stops here, the port goes on\n",
+                 PrintableText(path_).c_str(), WriteErrorWords(failed).c_str());
+    file_.Reset();
 }
 
 }  // namespace win32

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The line trace of a relay frame, decoded by sigrok-cli's I2C decoder, reads
-# as the frame the card was sent.
+# as the frame the card was sent; every frame ends with its stop, the last
+# one too (the trace ends with a time stamp after it).
 # usage: sigrok_decode_test.sh DEMO_PROGRAM WORK_DIR
 set -euo pipefail
 demo=$1
@@ -39,4 +40,10 @@ if [ "$frames" -ne 4 ] || [ "$nacks" -ne 0 ]; then
   echo "expected 4 acknowledged frames, decoded $frames frames and $nacks NACKs"
   exit 1
 fi
-echo "sigrok-cli decoded 4 frames, the first one: start, address write 38, ACK, data 05, ACK, stop"
+stops=$(echo "$decoded" | grep -c "Stop" || true)
+last=$(echo "$decoded" | sed -e 's/^i2c-1: //' | tail -n 1)
+if [ "$stops" -ne 4 ] || [ "$last" != "Stop" ]; then
+  echo "expected each of the 4 frames to end with its stop, decoded $stops stops, the last word: $last"
+  exit 1
+fi
+echo "sigrok-cli decoded 4 frames, each with its stop; the first one: start, address write 38, ACK, data 05, ACK, stop"

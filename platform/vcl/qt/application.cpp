@@ -1,16 +1,21 @@
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QWidget>
 
 #include "companion_windows.h"
 #include "display_check.h"
+#include "display_loss.h"
 #include "forms.h"
 #include "termination_signals.h"
 
 namespace {
 
 TBounds BoundsOf(const TForm& Form) { return {Form.Left, Form.Top, Form.Width, Form.Height}; }
+
+void Say(const char* Words) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Words); }
 
 }  // namespace
 
@@ -52,6 +57,19 @@ void TApplication::RunMessageLoop()
             mainForm_->Close();
         else
             Terminate();
+    });
+    TDestroyedWindowWatch closeWhenDestroyed(*mainForm_->Handle(), [this] {
+        Say("the main window was destroyed by another X client - it closes as its close box would");
+        if (mainForm_)
+            mainForm_->Close();
+    });
+    // Qt's exit(1) comes from deep inside the loop: nothing of Qt may run
+    // after the form's close, so the program ends right there.
+    TExitDuringMessageLoop closeWhenTheDisplayGoes([this] {
+        Say("the display went away - the window closes as its close box would");
+        CloseWithoutToolkit();
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
     });
     if (!terminated_) {
         running_ = true;

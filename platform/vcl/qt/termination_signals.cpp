@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@ namespace {
 // A signal handler may do next to nothing: it writes one byte, and the
 // message loop reads it as a socket event.
 int pipeEnds[2] = {-1, -1};
-struct sigaction previousTerm;
-struct sigaction previousInt;
+
+// SIGHUP comes when the terminal the program was started from closes.
+constexpr int kClosingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previous[std::size(kClosingSignals)];
 
 void OnSignal(int Number)
 {
@@ -25,8 +28,11 @@ void OnSignal(int Number)
     errno = savedErrno;
 }
 
+// A SIGHUP ignored when the program started (nohup) stays ignored.
 void Install(int Number, struct sigaction& Previous)
 {
+    if (sigaction(Number, nullptr, &Previous) != 0 || (Number == SIGHUP && Previous.sa_handler == SIG_IGN))
+        return;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -47,16 +53,16 @@ TerminationSignals::TerminationSignals(std::function<void()> AskToClose) : askTo
         }
         askToClose_();
     });
-    Install(SIGTERM, previousTerm);
-    Install(SIGINT, previousInt);
+    for (std::size_t i = 0; i < std::size(kClosingSignals); ++i)
+        Install(kClosingSignals[i], previous[i]);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!notifier_)
         return;
-    sigaction(SIGTERM, &previousTerm, nullptr);
-    sigaction(SIGINT, &previousInt, nullptr);
+    for (std::size_t i = 0; i < std::size(kClosingSignals); ++i)
+        sigaction(kClosingSignals[i], &previous[i], nullptr);
     notifier_.reset();
     close(pipeEnds[0]);
     close(pipeEnds[1]);

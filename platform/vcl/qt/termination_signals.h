@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT ask the program to close, as a log-off asks a window:
+// SIGTERM, SIGINT and SIGHUP ask the program to close, as a log-off asks a window:
 // the form's OnClose runs and the port is closed, rather than the process
 // dying with the port open. Only while an object of this class lives.
 #pragma once

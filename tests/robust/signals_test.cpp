@@ -1,0 +1,137 @@
+// Signals that end a program leave its line trace whole. The window program
+// closes on SIGHUP, SIGTERM and SIGINT as on its close box: exit status 0,
+// the port and trace closed. SIGQUIT keeps its default end, and what is on
+// disk is whole frames. The demo stops on SIGINT, SIGTERM and SIGHUP after
+// the frame under way - here one whose trace write is held up by a full FIFO
+// - closes the port and its trace, and then ends as the signal asks.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "demo_trace_header.h"
+#include "full_fifo.h"
+#include "spawned_program.h"
+#include "temp_dir.h"
+#include "trace_shape.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool closes;  // true: handled, the program closes; false: the signal's default end
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+std::string NameOf(const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; }
+
+const SignalCase kWindowSignals[] = {
+    {"SIGHUP", SIGHUP, true},
+    {"SIGTERM", SIGTERM, true},
+    {"SIGINT", SIGINT, true},
+    {"SIGQUIT", SIGQUIT, false},
+};
+
+// The window program with the timer probe in it, tracing to trace.
+std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
+                                                      std::vector<int> ignored = {})
+{
+    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::make_unique<SpawnedProgram>(
+        RELAYCARD_PROGRAM,
+        std::map<std::string, std::optional<std::string>>{
+            {"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
+            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
+        dir.Path().string(), "", std::move(ignored));
+}
+
+class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
+{
+    TempDir dir;
+    const std::string trace = dir.File("trace.vcd");
+    const auto started = CountingWindowProgram(dir, trace);
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
+    std::this_thread::sleep_for(1300ms);  // two counting frames
+
+    program.Signal(GetParam().signal);
+    const ProgramEnd end = program.Wait(20s);
+    const TraceShape shape = ShapeOf(trace);
+    ASSERT_TRUE(end.ended) << "still running 20 s after " << GetParam().name;
+    if (GetParam().closes) {
+        EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << program.StandardError();
+        EXPECT_TRUE(shape.closed) << shape.Describe();
+    } else {
+        EXPECT_EQ(end.signal, GetParam().signal) << end.Describe();
+    }
+    EXPECT_TRUE(shape.WholeFrames()) << shape.Describe();
+    EXPECT_GE(shape.starts, 2) << shape.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWindowSignals), NameOf);
+
+TEST(WindowProgramUnderNohup, KeepsRunningOnSighupAndClosesOnSigterm)
+{
+    TempDir dir;
+    const std::string trace = dir.File("trace.vcd");
+    const auto started = CountingWindowProgram(dir, trace, {SIGHUP});
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
+    program.Signal(SIGHUP);
+    EXPECT_FALSE(program.Wait(1s).ended) << "nohup's SIGHUP ended it";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s).exitCode, 0);
+    EXPECT_TRUE(ShapeOf(trace).closed);
+}
+
+const SignalCase kDemoSignals[] = {
+    {"SIGINT", SIGINT, true},
+    {"SIGTERM", SIGTERM, true},
+    {"SIGHUP", SIGHUP, true},
+};
+
+class DemoSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(DemoSignal, StopsAfterTheFrameUnderWayWithThePortAndTraceClosed)
+{
+    TempDir dir;
+    const std::size_t room = DemoTraceRoomBeforeFirstFrame(RELAYCARD_DEMO, dir);
+    ASSERT_GT(room, 0u);
+    FullFifo fifo(dir.File("trace.fifo"), room);
+    ASSERT_TRUE(fifo.Ready());
+    SpawnedProgram demo(RELAYCARD_DEMO, {{"COM2", "sim"}, {"COM2_TRACE", fifo.Path()}}, dir.Path().string());
+    ASSERT_TRUE(demo.WaitInSystemCall(1, 10s)) << "the demo never waited in write(): " << demo.StandardError();
+
+    demo.Signal(GetParam().signal);
+    const std::string sent = fifo.ReadToEnd(10s);
+    const ProgramEnd end = demo.Wait(10s);
+    EXPECT_EQ(end.signal, GetParam().signal) << end.Describe();
+    EXPECT_NE(demo.StandardError().find(std::string("relaycard-demo: ") + GetParam().name +
+                                        " - stopped after 1 of 4 frames, COM2 closed"),
+              std::string::npos)
+        << demo.StandardError();
+    EXPECT_NE(demo.StandardOutput().find("sent relay byte 0x05, acknowledged: yes"), std::string::npos)
+        << demo.StandardOutput();
+
+    const std::string trace = dir.File("sent.vcd");
+    std::ofstream(trace, std::ios::binary) << sent;
+    const TraceShape shape = ShapeOf(trace);
+    EXPECT_TRUE(shape.WholeFrames() && shape.closed) << shape.Describe();
+    EXPECT_EQ(shape.stops, 1) << "the frame under way, and no other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DemoSignal, ::testing::ValuesIn(kDemoSignals), NameOf);
+
+}  // namespace

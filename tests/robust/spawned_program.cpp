@@ -1,0 +1,167 @@
+#include "spawned_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::optional<std::string>>& changes)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (!changes.contains(text.substr(0, text.find('='))))
+            entries.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (value)
+            entries.push_back(name + "=" + *value);
+    return entries;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
+{
+    const Clock::time_point end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Only what may run between fork and exec.
+[[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out, const char* err,
+                                const std::vector<int>& ignored)
+{
+    const int input = open("/dev/null", O_RDONLY);
+    const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input < 0 || output < 0 || error < 0)
+        _exit(127);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+        sigaction(number, &byDefault, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int number : ignored)
+        sigaction(number, &ignore, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(path, argv, envp);
+    _exit(127);
+}
+
+}  // namespace
+
+std::string ProgramEnd::Describe() const
+{
+    if (!ended)
+        return "still running";
+    if (signal != 0)
+        return std::string("ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    return "exited with status " + std::to_string(exitCode);
+}
+
+SpawnedProgram::SpawnedProgram(const std::string& program,
+                               const std::map<std::string, std::optional<std::string>>& changes,
+                               const std::string& workDir, const std::string& stdoutPath, std::vector<int> ignored)
+    : stdoutPath_(stdoutPath.empty() ? workDir + "/stdout.txt" : stdoutPath), stderrPath_(workDir + "/stderr.txt")
+{
+    std::vector<std::string> environment = EnvironmentWith(changes);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+
+    pid_ = fork();
+    if (pid_ == 0)
+        BecomeProgram(path.c_str(), argv, envp.data(), stdoutPath_.c_str(), stderrPath_.c_str(), ignored);
+}
+
+SpawnedProgram::~SpawnedProgram()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+void SpawnedProgram::Signal(int number) const
+{
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
+ProgramEnd SpawnedProgram::Wait(std::chrono::milliseconds deadline)
+{
+    ProgramEnd end;
+    int status = 0;
+    if (pid_ <= 0 || !WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, deadline))
+        return end;
+    pid_ = -1;
+    end.ended = true;
+    if (WIFEXITED(status))
+        end.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+bool SpawnedProgram::WaitToSay(const std::string& words, std::chrono::milliseconds deadline) const
+{
+    return WaitFor([&] { return StandardError().find(words) != std::string::npos; }, deadline);
+}
+
+bool SpawnedProgram::WaitInSystemCall(long number, std::chrono::milliseconds deadline) const
+{
+    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const auto inCall = [&] {
+        std::ifstream in(path);
+        long current = -1;
+        return (in >> current) && current == number;
+    };
+    // Seen twice, a while apart: it sits there, and is not just passing through.
+    return WaitFor(
+        [&] {
+            if (!inCall())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return inCall();
+        },
+        deadline);
+}
+
+std::string SpawnedProgram::StandardOutput() const { return FileText(stdoutPath_); }
+std::string SpawnedProgram::StandardError() const { return FileText(stderrPath_); }

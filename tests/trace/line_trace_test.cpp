@@ -1,0 +1,227 @@
+// The line trace as a file on disk: whole frames there at every stop, a
+// closing time stamp at the end, a file that another trace holds left alone,
+// and a write that fails said once, after which the trace stops and the
+// program goes on.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "line_trace.h"
+#include "printable_text.h"
+#include "temp_dir.h"
+#include "vcd_reader.h"
+
+namespace {
+
+using win32::LineTrace;
+using win32::TracedLine;
+
+std::string OnDisk(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LastLine(const std::string& text)
+{
+    const std::size_t end = text.empty() || text.back() != '\n' ? text.size() : text.size() - 1;
+    const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// The levels at open, as a backend records them: the bus idle.
+void RecordIdle(LineTrace& trace)
+{
+    trace.Record(TracedLine::DTR, true);
+    trace.Record(TracedLine::RTS, true);
+    trace.Record(TracedLine::CTS, true);
+}
+
+// A start, the byte's eight clocks and the acknowledge clock, SDA low; no stop yet.
+void RecordFrameUpToItsStop(LineTrace& trace)
+{
+    trace.Record(TracedLine::DTR, false);
+    for (int clock = 0; clock < 9; ++clock) {
+        trace.Record(TracedLine::RTS, false);
+        trace.Record(TracedLine::RTS, true);
+    }
+}
+
+// SDA rises while SCL is high.
+void RecordStop(LineTrace& trace) { trace.Record(TracedLine::DTR, true); }
+
+void RecordFrame(LineTrace& trace)
+{
+    RecordFrameUpToItsStop(trace);
+    RecordStop(trace);
+}
+
+class TraceFile : public ::testing::Test {
+protected:
+    std::unique_ptr<LineTrace> Open(const std::string& at)
+    {
+        std::string error;
+        auto trace = LineTrace::Create(at, error);
+        EXPECT_NE(trace, nullptr) << error;
+        return trace;
+    }
+
+    TempDir dir;
+    const std::string path = dir.File("trace.vcd");
+};
+
+TEST_F(TraceFile, WholeFramesAreOnDiskAtEachStop)
+{
+    auto trace = Open(path);
+    ASSERT_NE(trace, nullptr);
+    RecordIdle(*trace);
+    RecordFrame(*trace);
+    const std::string afterFirst = OnDisk(path);
+    EXPECT_EQ(LastLine(afterFirst), "1!") << "the file ends with the first frame's stop:\n" << afterFirst;
+    EXPECT_EQ(ReadVcd(path).records.size(), 3u + 20u);
+
+    RecordFrameUpToItsStop(*trace);
+    EXPECT_EQ(OnDisk(path), afterFirst) << "half a frame stays in the program";
+    RecordStop(*trace);
+    EXPECT_EQ(ReadVcd(path).records.size(), 3u + 40u);
+    EXPECT_EQ(LastLine(OnDisk(path)), "1!");
+}
+
+TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
+{
+    {
+        auto trace = Open(path);
+        ASSERT_NE(trace, nullptr);
+        RecordIdle(*trace);
+        RecordFrame(*trace);
+    }
+    const std::string text = OnDisk(path);
+    const std::string last = LastLine(text);
+    ASSERT_EQ(last.front(), '#') << text;
+    const VcdTrace trace = ReadVcd(path);
+    ASSERT_FALSE(trace.records.empty());
+    EXPECT_GT(std::stoull(last.substr(1)), trace.records.back().time)
+        << "a decoder sees the last stop only with a time after it";
+    EXPECT_EQ(trace.records.size(), 3u + 20u) << "nothing is lost at the close";
+}
+
+TEST_F(TraceFile, ASecondTraceOnTheSamePathIsRefusedAndTheFirstKeepsItsFile)
+{
+    auto first = Open(path);
+    ASSERT_NE(first, nullptr);
+    RecordIdle(*first);
+    RecordFrame(*first);
+    const std::string firstFile = OnDisk(path);
+
+    std::string error;
+    EXPECT_EQ(LineTrace::Create(path, error), nullptr);
+    EXPECT_EQ(error, "in use - another program writes its line trace there");
+    EXPECT_EQ(OnDisk(path), firstFile) << "the second one emptied the first one's file";
+
+    RecordFrame(*first);
+    first.reset();
+    EXPECT_EQ(ReadVcd(path).records.size(), 3u + 40u);
+    std::string afterwards;
+    EXPECT_NE(LineTrace::Create(path, afterwards), nullptr) << "free again once the first is closed: " << afterwards;
+}
+
+// Something that makes the trace's writes fail once it is open.
+class Breakage {
+public:
+    virtual ~Breakage() = default;
+    virtual std::string Path() const = 0;
+    virtual void AfterOpen() {}
+};
+
+// A FIFO whose reader goes away; its name holds an escape sequence.
+class ReaderGoesAway : public Breakage {
+public:
+    explicit ReaderGoesAway(const TempDir& dir) : path_(dir.File("fifo\x1b[31m.vcd"))
+    {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(reader_, 0);
+    }
+    ~ReaderGoesAway() override { AfterOpen(); }
+    std::string Path() const override { return path_; }
+    void AfterOpen() override
+    {
+        if (reader_ >= 0)
+            close(reader_);
+        reader_ = -1;
+    }
+
+private:
+    std::string path_;
+    int reader_ = -1;
+};
+
+// The file grows past the process's file size limit, as when a disk fills.
+class FileSizeLimit : public Breakage {
+public:
+    explicit FileSizeLimit(const TempDir& dir) : path_(dir.File("limited.vcd")) { getrlimit(RLIMIT_FSIZE, &old_); }
+    ~FileSizeLimit() override { setrlimit(RLIMIT_FSIZE, &old_); }
+    std::string Path() const override { return path_; }
+    void AfterOpen() override
+    {
+        rlimit limited = old_;
+        limited.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+
+private:
+    std::string path_;
+    rlimit old_{};
+};
+
+struct WriteErrorCase {
+    const char* name;
+    std::function<std::unique_ptr<Breakage>(const TempDir&)> make;
+    const char* words;
+};
+
+void PrintTo(const WriteErrorCase& c, std::ostream* out) { *out << c.name; }
+
+const WriteErrorCase kWriteErrors[] = {
+    {"reader_goes_away", [](const TempDir& dir) { return std::make_unique<ReaderGoesAway>(dir); },
+     "its reader went away"},
+    {"file_size_limit", [](const TempDir& dir) { return std::make_unique<FileSizeLimit>(dir); }, "File too large"},
+};
+
+class TraceWriteError : public ::testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
+{
+    TempDir dir;
+    const auto breakage = GetParam().make(dir);
+    std::string error;
+    auto trace = LineTrace::Create(breakage->Path(), error);
+    ASSERT_NE(trace, nullptr) << error;
+    breakage->AfterOpen();
+
+    ::testing::internal::CaptureStderr();
+    RecordIdle(*trace);
+    for (int frame = 0; frame < 5; ++frame)
+        RecordFrame(*trace);
+    trace.reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "line trace (" + win32::PrintableText(breakage->Path()) + "): " + GetParam().words +
+                        " - the trace stops here, the port goes on\n");
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << "the path reached the terminal raw";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors),
+                         [](const ::testing::TestParamInfo<WriteErrorCase>& param) { return param.param.name; });
+
+}  // namespace

@@ -8,6 +8,15 @@ namespace {
 
 constexpr UINT WM_FREE_FORM = WM_APP + 1;
 
+// The exe's own icon (resource 1) in the caption and on the task bar; the
+// system's stock one for an exe built without resources.
+HICON ProgramIcon(HINSTANCE Instance)
+{
+    if (HICON Own = LoadIconW(Instance, MAKEINTRESOURCEW(1)))
+        return Own;
+    return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+}
+
 const wchar_t* FormWindowClass(WNDPROC Procedure)
 {
     static const wchar_t* const name = [Procedure] {
@@ -15,7 +24,7 @@ const wchar_t* FormWindowClass(WNDPROC Procedure)
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        windowClass.hIcon = ProgramIcon(windowClass.hInstance);
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // clBtnFace
         windowClass.lpszClassName = L"TForm";

@@ -96,6 +96,30 @@ TEST(WindowProgramUnderNohup, KeepsRunningOnSighupAndClosesOnSigterm)
     EXPECT_TRUE(ShapeOf(trace).closed);
 }
 
+// A SIGTERM while the main form is still being made, here held up in writing
+// its trace's header to a full FIFO, waits for the loop and closes the form:
+// it does not end the program with the port open.
+TEST(WindowProgramStarting, ClosesOnSigtermThatComesBeforeTheWindowShows)
+{
+    TempDir dir;
+    FullFifo fifo(dir.File("trace.fifo"), 1);
+    ASSERT_TRUE(fifo.Ready());
+    const auto started = CountingWindowProgram(dir, fifo.Path());
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitInSystemCall(1, 20s)) << "it never waited in write(): " << program.StandardError();
+
+    program.Signal(SIGTERM);
+    const std::string sent = fifo.ReadToEnd(20s);
+    const ProgramEnd end = program.Wait(20s);
+    ASSERT_TRUE(end.ended) << "still running 20 s after SIGTERM";
+    EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << program.StandardError();
+    EXPECT_NE(program.StandardError().find("COM2: simulated adapter"), std::string::npos) << program.StandardError();
+
+    const std::string trace = dir.File("sent.vcd");
+    std::ofstream(trace, std::ios::binary) << sent;
+    EXPECT_TRUE(ShapeOf(trace).closed) << "the port and its trace were closed: " << ShapeOf(trace).Describe();
+}
+
 const SignalCase kDemoSignals[] = {
     {"SIGINT", SIGINT, true},
     {"SIGTERM", SIGTERM, true},

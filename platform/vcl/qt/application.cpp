@@ -17,6 +17,27 @@ TBounds BoundsOf(const TForm& Form) { return {Form.Left, Form.Top, Form.Width, F
 
 void Say(const char* Words) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Words); }
 
+// From the toolkit's making to its freeing. A signal that comes while the main
+// form is still being made, its port opening, waits in its pipe and closes the
+// form as soon as the loop runs, instead of ending the program with the port open.
+std::unique_ptr<TerminationSignals>& CloseOnSignals()
+{
+    static std::unique_ptr<TerminationSignals> caught;
+    return caught;
+}
+
+void CatchTerminationSignals()
+{
+    if (CloseOnSignals())
+        return;
+    CloseOnSignals() = std::make_unique<TerminationSignals>([] {
+        if (TForm* Main = Application->MainForm())
+            Main->Close();
+        else
+            Application->Terminate();
+    });
+}
+
 }  // namespace
 
 // Here, where the toolkit's type is whole: the application owns it.
@@ -43,6 +64,7 @@ void TApplication::Initialize()
     toolkit_ = std::make_unique<QApplication>(argc, argv);
     // The main form decides when the program ends, not the last window shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    CatchTerminationSignals();
 }
 
 void TApplication::RunMessageLoop()
@@ -52,12 +74,8 @@ void TApplication::RunMessageLoop()
     for (const auto& window : companions)
         window->show();
 
-    TerminationSignals closeOnSignals([this] {
-        if (mainForm_)
-            mainForm_->Close();
-        else
-            Terminate();
-    });
+    // Where a test harness made the toolkit, the signals are caught from here on.
+    CatchTerminationSignals();
     TDestroyedWindowWatch closeWhenDestroyed(*mainForm_->Handle(), [this] {
         Say("the main window was destroyed by another X client - it closes as its close box would");
         if (mainForm_)
@@ -80,5 +98,10 @@ void TApplication::RunMessageLoop()
 
 void TApplication::QuitMessageLoop() { QApplication::exit(0); }
 
-// Qt needs its application object gone before static destruction.
-void TApplication::FreeToolkit() { toolkit_.reset(); }
+// Qt needs its application object gone before static destruction, and the
+// signals' notifier needs it until then.
+void TApplication::FreeToolkit()
+{
+    CloseOnSignals().reset();
+    toolkit_.reset();
+}

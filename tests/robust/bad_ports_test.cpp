@@ -20,7 +20,7 @@
 #include <fstream>
 #include <functional>
 
-#include "program_run.h"
+#include "spawned_program.h"
 #include "temp_dir.h"
 
 namespace {
@@ -193,7 +193,7 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
 
     // Under AddressSanitizer the probe comes after its runtime: that is fine.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const ProgramRun run = RunProgram(RELAYCARD_PROGRAM,
+    const ProgramRun run = RunProgram(RELAYCARD_PROGRAM, {},
                                       {{"COM2", com2},
                                        {"COM2_TRACE", trace},
                                        {"QT_QPA_PLATFORM", "offscreen"},

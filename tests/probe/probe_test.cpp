@@ -6,9 +6,7 @@
 // with a USB adapter's latency. And its command line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -18,36 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "pty.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
-
-// A pseudo-terminal: its slave is the port, the test holds the master so it stays there.
-class Pty {
-public:
-    Pty()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 && ptsname(master_) != nullptr)
-            path_ = ptsname(master_);
-    }
-    ~Pty()
-    {
-        if (master_ >= 0)
-            close(master_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    int master_ = -1;
-    std::string path_;
-};
 
 struct Workbench {
     TempDir dir;

@@ -24,18 +24,12 @@ modem_lines=$3
 hold_pty=$4
 work=$5
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool sigrok-cli; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb_session.sh
+source "$(dirname "$0")/../support/xvfb_session.sh"
+require_xvfb_and xdotool sigrok-cli
 
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source-path=SCRIPTDIR source=../support/xvfb_session.sh
-source "$(dirname "$0")/../support/xvfb_session.sh"
 
 fail() {
   echo "FAIL: $1"

@@ -4,6 +4,16 @@
 # asked for, and whatever was started killed when the test ends.
 # The sourcing test sets -euo pipefail itself.
 
+# Exits 77 (skipped) when Xvfb is not installed; 1 when one of the other
+# tools the test needs is missing, as the test packages bring them all.
+require_xvfb_and() {
+  command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+  done
+}
+
 session_pids=()
 xvfb_pid=
 program_pid=

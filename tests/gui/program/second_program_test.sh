@@ -10,16 +10,12 @@ set -euo pipefail
 program=$1
 work=$2
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+require_xvfb_and xdotool
 
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
-source "$(dirname "$0")/../../support/xvfb_session.sh"
 pids=()
 
 fail() {

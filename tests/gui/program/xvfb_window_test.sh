@@ -12,18 +12,12 @@ program=$1
 close_request=$2
 work=$3
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+require_xvfb_and xdotool import convert
 
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
-source "$(dirname "$0")/../../support/xvfb_session.sh"
 
 fail() {
   echo "$1"

@@ -24,26 +24,12 @@ modem_lines=$3
 hold_pty=$4
 work=$5
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool sigrok-cli; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb_session.sh
+source "$(dirname "$0")/../support/xvfb_session.sh"
+require_xvfb_and xdotool sigrok-cli
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=
-program_pid=
-pty_pid=
-cleanup() {
-  local pid
-  for pid in "$program_pid" "$pty_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $1"
@@ -54,20 +40,12 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display number itself, so parallel runs do not clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The pty stays while the holder runs; its standard input is kept open by us.
 mkfifo "$work/pty-stdin"
 "$hold_pty" <"$work/pty-stdin" >"$work/pty" &
-pty_pid=$!
+track_pid $!
 exec 4>"$work/pty-stdin"
 for _ in $(seq 100); do
   [ -s "$work/pty" ] && break
@@ -77,16 +55,13 @@ pty=$(head -n 1 "$work/pty")
 [ -c "$pty" ] || fail "no pseudo-terminal to stand in for COM2"
 echo "COM2 is $pty, with the modem lines of the simulated adapter and card"
 
-suppressions="$(dirname "$0")/../gui/program/lsan.supp"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2="$pty" COM2_TRACE="$work/trace.vcd" \
+# Under AddressSanitizer the stand-in comes before its runtime: that is fine.
+start_program "$work/program.log" COM2="$pty" COM2_TRACE="$work/trace.vcd" \
   LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$work/card.txt" \
   MODEM_LINES_BUS_TRACE="$work/bus.vcd" \
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
-  "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" -- "$program"
 
-form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+form=$(find_window '^Form1$') || true
 [ -n "$form" ] || fail "no window named Form1 came up"
 grep -q "COM2 ($pty): serial port" "$work/program.log" || fail "COM2 was not opened as the serial port $pty"
 
@@ -102,12 +77,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-"$close_request" "$form" || fail "could not ask Form1 to close"
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
+closed=0
+ask_to_close "$close_request" "$form" "$program_pid" || closed=$?
+[ "$closed" -ne 2 ] || fail "could not ask Form1 to close"
+if [ "$closed" -ne 0 ]; then
   # Where it hangs, for whoever reads the failure.
   if command -v gdb >/dev/null; then
     gdb -batch -p "$program_pid" -ex "thread apply all bt" >"$work/hang.txt" 2>&1 || true

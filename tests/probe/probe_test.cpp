@@ -6,9 +6,7 @@
 // with a USB adapter's latency. And its command line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -18,36 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "probe_run.h"
+#include "pty.h"
+#include "spawned_program.h"
 #include "temp_dir.h"
 
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
-
-// A pseudo-terminal: its slave is the port, the test holds the master so it stays there.
-class Pty {
-public:
-    Pty()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 && ptsname(master_) != nullptr)
-            path_ = ptsname(master_);
-    }
-    ~Pty()
-    {
-        if (master_ >= 0)
-            close(master_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    int master_ = -1;
-    std::string path_;
-};
 
 struct Workbench {
     TempDir dir;
@@ -85,7 +60,7 @@ std::string FileText(const std::string& path)
 
 // Runs the probe with COM2 and, when modemLines is set, the stand-in loaded
 // on the workbench's pty with those settings.
-ProbeRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
+ProgramRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
                     const std::optional<std::map<std::string, std::string>>& modemLines)
 {
     std::map<std::string, std::optional<std::string>> changes{{"COM2", com2}, {"COM2_TRACE", std::nullopt}};
@@ -99,7 +74,7 @@ ProbeRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
         const char* asan = std::getenv("ASAN_OPTIONS");
         changes["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
     }
-    return RunProbe(RELAYCARD_PROBE, {}, changes, kDeadline);
+    return RunProgram(RELAYCARD_PROBE, {}, changes, kDeadline);
 }
 
 const std::vector<std::string> kAllChecks{"Port", "Modem status", "SDA read-back", "Card", "Timing"};
@@ -160,7 +135,7 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
     const ProbeCase& probeCase = GetParam();
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProbeRun run = RunProbeOn(bench, probeCase.com2(bench), probeCase.modemLines);
+    const ProgramRun run = RunProbeOn(bench, probeCase.com2(bench), probeCase.modemLines);
     const std::string said = run.standardOutput + "--- standard error:\n" + run.standardError;
 
     ASSERT_TRUE(run.finished) << said;
@@ -208,7 +183,7 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64Milliseconds)
 {
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProbeRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
@@ -237,7 +212,7 @@ class ProbeArguments : public ::testing::TestWithParam<ArgumentCase> {};
 TEST_P(ProbeArguments, AnswerWithoutTouchingThePort)
 {
     const ArgumentCase& argumentCase = GetParam();
-    const ProbeRun run = RunProbe(RELAYCARD_PROBE, argumentCase.arguments, {{"COM2", "sim"}}, kDeadline);
+    const ProgramRun run = RunProgram(RELAYCARD_PROBE, argumentCase.arguments, {{"COM2", "sim"}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, argumentCase.exitStatus);
     if (argumentCase.output == kUsage)

@@ -4,10 +4,7 @@
 // exit code 0, and standard error says in words what backs COM2 or why not.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,55 +17,11 @@
 #include <fstream>
 #include <functional>
 
-#include "program_run.h"
+#include "pty.h"
+#include "spawned_program.h"
 #include "temp_dir.h"
 
 namespace {
-
-// A pseudo-terminal; held, it is also a port that another process has open.
-class Pty {
-public:
-    Pty()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 && ptsname(master_) != nullptr)
-            path_ = ptsname(master_);
-        atStart_ = Settings();
-    }
-    ~Pty()
-    {
-        if (held_ >= 0)
-            close(held_);
-        if (master_ >= 0)
-            close(master_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-    // The settings of the slave side, as the master sees them.
-    termios Settings() const
-    {
-        termios settings{};
-        tcgetattr(master_, &settings);
-        return settings;
-    }
-    const termios& AtStart() const { return atStart_; }
-
-    // Opened for exclusive use, as the program itself would.
-    bool Hold()
-    {
-        held_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        return held_ >= 0 && flock(held_, LOCK_EX | LOCK_NB) == 0 && ioctl(held_, TIOCEXCL) == 0;
-    }
-
-private:
-    int master_ = -1;
-    int held_ = -1;
-    std::string path_;
-    termios atStart_{};
-};
 
 // A Unix socket bound at path, which open() cannot open at all.
 class BoundSocket {
@@ -193,7 +146,7 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
 
     // Under AddressSanitizer the probe comes after its runtime: that is fine.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const ProgramRun run = RunProgram(RELAYCARD_PROGRAM,
+    const ProgramRun run = RunProgram(RELAYCARD_PROGRAM, {},
                                       {{"COM2", com2},
                                        {"COM2_TRACE", trace},
                                        {"QT_QPA_PLATFORM", "offscreen"},

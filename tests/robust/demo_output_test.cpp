@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 TEST(DemoOutput, OnAFullDeviceEndsWithStatus1AndSaysWhy)
 {
     TempDir dir;
-    SpawnedProgram demo(RELAYCARD_DEMO, {{"COM2", "sim"}}, dir.Path().string(), "/dev/full");
+    SpawnedProgram demo(RELAYCARD_DEMO, {{"COM2", "sim"}}, dir.Path().string(), {.stdoutPath = "/dev/full"});
     const ProgramEnd end = demo.Wait(10s);
     EXPECT_EQ(end.exitCode, 1) << end.Describe();
     EXPECT_NE(demo.StandardError().find("relaycard-demo: standard output: No space left on device\n"),

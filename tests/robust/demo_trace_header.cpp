@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "program_run.h"
+#include "spawned_program.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::size_t kIdleRecords = 200;
 std::size_t DemoTraceRoomBeforeFirstFrame(const std::string& demo, const TempDir& dir)
 {
     const std::string path = dir.File("header.vcd");
-    RunProgram(demo, {{"COM2", "sim"}, {"COM2_TRACE", path}}, std::chrono::seconds(10));
+    RunProgram(demo, {}, {{"COM2", "sim"}, {"COM2_TRACE", path}}, std::chrono::seconds(10));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

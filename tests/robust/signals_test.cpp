@@ -48,11 +48,11 @@ std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const 
     const char* asan = std::getenv("ASAN_OPTIONS");
     return std::make_unique<SpawnedProgram>(
         RELAYCARD_PROGRAM,
-        std::map<std::string, std::optional<std::string>>{
+        EnvironmentChanges{
             {"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
             {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
-        dir.Path().string(), "", std::move(ignored));
+        dir.Path().string(), SpawnOptions{.ignored = std::move(ignored)});
 }
 
 class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};

@@ -18,7 +18,6 @@
 
 #include "demo_trace_header.h"
 #include "full_fifo.h"
-#include "program_run.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "trace_shape.h"
@@ -110,7 +109,7 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
 {
     Workbench bench;
     const std::string path = GetParam().make(bench);
-    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {{"COM2", "sim"}, {"COM2_TRACE", path}}, 10s);
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "sim"}, {"COM2_TRACE", path}}, 10s);
 
     ASSERT_TRUE(run.finished) << "still running after 10 s";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -144,7 +143,7 @@ TEST(TwoPrograms, TheSecondOnTheSameTracePathLeavesTheFirstsFileAlone)
                           windowDir.Path().string());
     ASSERT_TRUE(window.WaitToSay("COM2: simulated adapter", 20s)) << window.StandardError();
 
-    const ProgramRun demo = RunProgram(RELAYCARD_DEMO, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, 10s);
+    const ProgramRun demo = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, 10s);
     EXPECT_EQ(demo.exitCode, 0);
     EXPECT_NE(demo.standardError.find("COM2_TRACE (" + trace +
                                       "): in use - another program writes its line trace there - no line trace"),

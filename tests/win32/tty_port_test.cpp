@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel_refusal.h"
+#include "pty.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
@@ -26,48 +27,6 @@ namespace {
 
 constexpr const char* kPortName = "\\\\.\\COM7";
 constexpr DWORD kMaxDword = 0xFFFFFFFFu;
-
-// A pseudo-terminal: the slave is the "serial port", the master our probe.
-class Pty {
-public:
-    Pty()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            return;
-        if (const char* name = ptsname(master_))
-            slavePath_ = name;
-    }
-    ~Pty()
-    {
-        if (master_ >= 0)
-            close(master_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const std::string& SlavePath() const { return slavePath_; }
-
-    // The slave's settings, as the master sees them.
-    termios Settings() const
-    {
-        termios settings{};
-        tcgetattr(master_, &settings);
-        return settings;
-    }
-
-    // Changes the slave's settings behind the port's back.
-    void Change(void (*change)(termios&)) const
-    {
-        termios settings = Settings();
-        change(settings);
-        tcsetattr(master_, TCSANOW, &settings);
-    }
-
-private:
-    int master_ = -1;
-    std::string slavePath_;
-};
 
 HANDLE OpenPort()
 {
@@ -85,7 +44,7 @@ public:
 
 class TtyPortTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(pty_.SlavePath().empty()) << "no pseudo-terminal available"; }
+    void SetUp() override { ASSERT_FALSE(pty_.Path().empty()) << "no pseudo-terminal available"; }
 
     void TearDown() override
     {
@@ -107,7 +66,7 @@ protected:
     }
 
     Pty pty_;
-    ScopedEnv env_{"COM7", pty_.SlavePath()};
+    ScopedEnv env_{"COM7", pty_.Path()};
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
@@ -368,7 +327,7 @@ TEST_F(TtyPortTest, ClosingPutsBackTheSettingsThePortHadWhenOpened)
 TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOperation)
 {
     std::string error;
-    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.SlavePath(), error));
+    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.Path(), error));
     ASSERT_NE(port, nullptr) << error;
     DCB dcb{};
     COMMTIMEOUTS timeouts{};
@@ -443,7 +402,7 @@ TEST_F(TtyPortTest, HeldPortIsRefusedUntilClosed)
     EXPECT_EQ(OpenPort(), INVALID_HANDLE_VALUE);
 
     std::string error;
-    EXPECT_EQ(win32::OpenTtyPort(pty_.SlavePath(), error), nullptr);
+    EXPECT_EQ(win32::OpenTtyPort(pty_.Path(), error), nullptr);
     EXPECT_EQ(error, "busy - another program has it open");
 
     ASSERT_TRUE(CloseHandle(handle_));

@@ -13,22 +13,12 @@ set -euo pipefail
 program=$1
 work=$2
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
-suppressions="$(dirname "$0")/lsan.supp"
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+require_xvfb_and xdotool
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 failures=0
 fail() {
@@ -49,24 +39,13 @@ for entry in "${cases[@]}"; do
   dir="$work/$case"
   mkdir -p "$dir"
 
-  # Xvfb picks a free display number itself, so parallel runs do not clash.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$dir/display" ] || { fail "Xvfb did not start"; continue; }
-  export DISPLAY=":$(head -n 1 "$dir/display")"
+  start_xvfb "$dir" || { fail "Xvfb did not start"; stop_xvfb; continue; }
 
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2=sim COM2_TRACE="$dir/trace.vcd" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
-    "$program" >"$dir/program.log" 2>&1 &
-  program_pid=$!
-  form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+  start_program "$dir/program.log" COM2=sim COM2_TRACE="$dir/trace.vcd" -- "$program"
+  form=$(find_window '^Form1$') || true
   if [ -z "$form" ]; then
     fail "no window named Form1 came up"
-    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
+    stop_xvfb
     continue
   fi
   # Relays 1 and 3, then the send button: the focus sits on a widget, and a frame is on the bus.
@@ -81,21 +60,16 @@ for entry in "${cases[@]}"; do
     kill_x_server) kill "$xvfb_pid" ;;
     destroy_window) xdotool windowclose "$form" ;;
   esac
-  for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
   status=0
-  if kill -0 "$program_pid" 2>/dev/null; then
+  if await_end "$program_pid" 200; then
+    wait "$program_pid" || status=$?
+  else
     fail "the program still runs 20 s after its window went"
     status=running
-  else
-    wait "$program_pid" || status=$?
+    kill -KILL "$program_pid" 2>/dev/null || true
   fi
   program_pid=
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
+  stop_xvfb
 
   [ "$status" = running ] && continue
   [ "$status" = "$expected_status" ] || fail "exit status $status, expected $expected_status"

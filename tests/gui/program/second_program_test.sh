@@ -10,21 +10,13 @@ set -euo pipefail
 program=$1
 work=$2
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+require_xvfb_and xdotool
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 fail() {
   echo "$1"
@@ -36,38 +28,13 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display number itself, so parallel runs do not clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-suppressions="$(dirname "$0")/lsan.supp"
-start_program() {
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u COM2_TRACE COM2=sim \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
-    "$program" >"$work/program-$1.log" 2>&1 &
-  pids+=($!)
+start_one() {
+  start_program "$work/program-$1.log" -u COM2_TRACE COM2=sim -- "$program"
+  pids+=("$program_pid")
 }
 
-# The ids of the visible windows of that title, once there are that many.
-windows_named() {
-  local title=$1 count=$2 found
-  for _ in $(seq 200); do
-    found=$(xdotool search --onlyvisible --name "$title" 2>/dev/null || true)
-    [ "$(echo "$found" | grep -c .)" -ge "$count" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
 overlap() {
   local ax ay aw ah bx by bw bh
   read -r ax ay aw ah <<<"$1"
@@ -76,10 +43,10 @@ overlap() {
 }
 
 panel_title='^Relay card \(simulated\)$'
-start_program first
+start_one first
 first_panel=$(windows_named "$panel_title" 1) || fail "the first program's panel did not come up"
 first_form=$(windows_named '^Form1$' 1) || fail "the first program's window did not come up"
-start_program second
+start_one second
 both=$(windows_named "$panel_title" 2) || fail "the second program's panel did not come up"
 second_panel=$(echo "$both" | grep -vx "$first_panel" | head -n 1)
 forms=$(windows_named '^Form1$' 2) || fail "the second program's window did not come up"
@@ -98,15 +65,11 @@ overlap "$first_at" "$form_at" && fail "the first program's panel lies over the 
 # The first program ends (SIGTERM ends it as closing its window does); its
 # panel's place is free for the next one.
 kill -TERM "${pids[0]}"
-for _ in $(seq 200); do
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "${pids[0]}" 2>/dev/null && fail "the first program still runs 20 s after SIGTERM"
+await_end "${pids[0]}" 200 || fail "the first program still runs 20 s after SIGTERM"
 status=0
 wait "${pids[0]}" || status=$?
 [ "$status" -eq 0 ] || fail "the first program ended with exit status $status"
-start_program third
+start_one third
 for _ in $(seq 200); do
   panels=$(xdotool search --onlyvisible --name "$panel_title" 2>/dev/null | grep -vx "$second_panel" || true)
   [ -n "$panels" ] && break

@@ -12,23 +12,12 @@ program=$1
 close_request=$2
 work=$3
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
-done
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+require_xvfb_and xdotool import convert
 
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 fail() {
   echo "$1"
@@ -37,38 +26,17 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display number itself, so parallel runs do not clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The arguments must not reach Qt: the program takes nothing from its
 # command line, so it still opens its window on the X display.
-# Built with the sanitizers, the program is held to LeakSanitizer too, less
-# what libdbus keeps (lsan.supp).
-suppressions="$(dirname "$0")/lsan.supp"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY COM2=sim COM2_TRACE="$work/trace.vcd" \
-  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
-  "$program" -platform offscreen >"$work/program.log" 2>&1 &
-program_pid=$!
+start_program "$work/program.log" COM2=sim COM2_TRACE="$work/trace.vcd" -- "$program" -platform offscreen
 
-find_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
 form=$(find_window '^Form1$') || true
 [ -n "$form" ] || fail "no window named Form1 came up"
 panel=$(find_window '^Relay card \(simulated\)$') || true
 [ -n "$panel" ] || fail "the simulated card's panel did not come up"
 
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
 read -r fx fy fw fh <<<"$(geometry "$form")"
 read -r px py pw ph <<<"$(geometry "$panel")"
 echo "Form1 at $fx,$fy size ${fw}x$fh; panel at $px,$py size ${pw}x$ph"
@@ -103,12 +71,10 @@ echo "screenshot: $work/relaycard.png, $colours colours"
 # Closed while counting: the close ends the pattern and the program alike.
 click 88 164  # Button2, Timer ON
 sleep 1.8
-"$close_request" "$form" || fail "could not ask Form1 to close"
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 20 s after its window was closed"
+closed=0
+ask_to_close "$close_request" "$form" "$program_pid" || closed=$?
+[ "$closed" -ne 2 ] || fail "could not ask Form1 to close"
+[ "$closed" -eq 0 ] || fail "the program still runs 20 s after its window was closed"
 status=0
 wait "$program_pid" || status=$?
 program_pid=

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -18,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> EnvironmentWith(const std::map<std::string, std::optional<std::string>>& changes)
+std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes)
 {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -38,6 +41,15 @@ std::string FileText(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 template <class Condition>
@@ -78,6 +90,8 @@ bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execve(path, argv, envp);
+    constexpr char cannot[] = "cannot start the program\n";
+    [[maybe_unused]] const ssize_t said = write(STDERR_FILENO, cannot, sizeof cannot - 1);
     _exit(127);
 }
 
@@ -92,30 +106,32 @@ std::string ProgramEnd::Describe() const
     return "exited with status " + std::to_string(exitCode);
 }
 
-SpawnedProgram::SpawnedProgram(const std::string& program,
-                               const std::map<std::string, std::optional<std::string>>& changes,
-                               const std::string& workDir, const std::string& stdoutPath, std::vector<int> ignored)
-    : stdoutPath_(stdoutPath.empty() ? workDir + "/stdout.txt" : stdoutPath), stderrPath_(workDir + "/stderr.txt")
+SpawnedProgram::SpawnedProgram(const std::string& program, const EnvironmentChanges& changes,
+                               const std::string& workDir, SpawnOptions options)
+    : stdoutPath_(options.stdoutPath.empty() ? workDir + "/stdout.txt" : options.stdoutPath),
+      stderrPath_(workDir + "/stderr.txt")
 {
     std::vector<std::string> environment = EnvironmentWith(changes);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> envp = PointersTo(environment);
+    std::vector<std::string> command{program};
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = PointersTo(command);
 
     pid_ = fork();
     if (pid_ == 0)
-        BecomeProgram(path.c_str(), argv, envp.data(), stdoutPath_.c_str(), stderrPath_.c_str(), ignored);
+        BecomeProgram(program.c_str(), argv.data(), envp.data(), stdoutPath_.c_str(), stderrPath_.c_str(),
+                      options.ignored);
 }
 
-SpawnedProgram::~SpawnedProgram()
+SpawnedProgram::~SpawnedProgram() { Kill(); }
+
+void SpawnedProgram::Kill()
 {
     if (pid_ <= 0)
         return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 void SpawnedProgram::Signal(int number) const
@@ -165,3 +181,22 @@ bool SpawnedProgram::WaitInSystemCall(long number, std::chrono::milliseconds dea
 
 std::string SpawnedProgram::StandardOutput() const { return FileText(stdoutPath_); }
 std::string SpawnedProgram::StandardError() const { return FileText(stderrPath_); }
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const EnvironmentChanges& changes, std::chrono::seconds deadline)
+{
+    const TempDir dir;
+    SpawnedProgram spawned(program, changes, dir.Path().string(), {.arguments = arguments});
+    ProgramRun run;
+    if (!spawned.Started()) {
+        run.standardError = std::string("cannot start: ") + std::strerror(errno);
+        return run;
+    }
+    const ProgramEnd end = spawned.Wait(deadline);
+    spawned.Kill();
+    run.finished = end.ended;
+    run.exitCode = end.ended && end.signal == 0 ? end.exitCode : -1;
+    run.standardOutput = spawned.StandardOutput();
+    run.standardError = spawned.StandardError();
+    return run;
+}

@@ -1,0 +1,43 @@
+#include "pty.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+Pty::Pty()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 && ptsname(master_) != nullptr)
+        path_ = ptsname(master_);
+    atStart_ = Settings();
+}
+
+Pty::~Pty()
+{
+    if (held_ >= 0)
+        close(held_);
+    if (master_ >= 0)
+        close(master_);
+}
+
+termios Pty::Settings() const
+{
+    termios settings{};
+    tcgetattr(master_, &settings);
+    return settings;
+}
+
+void Pty::Change(void (*change)(termios&)) const
+{
+    termios settings = Settings();
+    change(settings);
+    tcsetattr(master_, TCSANOW, &settings);
+}
+
+bool Pty::Hold()
+{
+    held_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return held_ >= 0 && flock(held_, LOCK_EX | LOCK_NB) == 0 && ioctl(held_, TIOCEXCL) == 0;
+}

@@ -32,6 +32,37 @@ public:
     int count = 0;
 };
 
+// The relay console on COM2=sim, without a trace, for one test; shut down and
+// its bench forgotten however the test ends. A panel made after it goes first.
+class ConsoleOnSimulatedCard {
+public:
+    ConsoleOnSimulatedCard()
+    {
+        Forget();
+        StartRelayConsole();
+    }
+    ~ConsoleOnSimulatedCard()
+    {
+        ShutDownRelayConsole();
+        Forget();
+    }
+    ConsoleOnSimulatedCard(const ConsoleOnSimulatedCard&) = delete;
+    ConsoleOnSimulatedCard& operator=(const ConsoleOnSimulatedCard&) = delete;
+
+    sim::SimBench* Bench() const { return sim::FindBench("COM2"); }
+
+private:
+    static void Forget()
+    {
+        sim::ForgetBenches();
+        PortHandle = 0;
+        PortOpen = false;
+    }
+
+    ScopedEnv com2_{"COM2", "sim"};
+    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+};
+
 class PanelTest : public QObject {
     Q_OBJECT
 
@@ -126,13 +157,8 @@ private slots:
 
     void TheStripLiesBeneathTheLampsAndRepaintsWhenAFrameEnds()
     {
-        ScopedEnv com2("COM2", "sim");
-        ScopedEnv trace("COM2_TRACE", std::nullopt);
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
-        StartRelayConsole();
-        sim::SimBench* bench = sim::FindBench("COM2");
+        ConsoleOnSimulatedCard console;
+        sim::SimBench* bench = console.Bench();
         QVERIFY(bench && bench->card);
 
         auto panel = std::make_unique<RelayCardPanel>(*bench);
@@ -154,23 +180,12 @@ private slots:
         QCOMPARE(paints.count, 0);
         QTRY_COMPARE(paints.count, 1);
 
-        // The panel goes before the bench it observes.
-        panel.reset();
-        ShutDownRelayConsole();
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
     }
 
     void PanelShowsEveryFrameTheCardTakes()
     {
-        ScopedEnv com2("COM2", "sim");
-        ScopedEnv trace("COM2_TRACE", std::nullopt);
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
-        StartRelayConsole();
-        sim::SimBench* bench = sim::FindBench("COM2");
+        ConsoleOnSimulatedCard console;
+        sim::SimBench* bench = console.Bench();
         QVERIFY(bench && bench->card);
 
         auto panel = std::make_unique<RelayCardPanel>(*bench);
@@ -203,11 +218,6 @@ private slots:
         panel.reset();
         SendRelayFrame(0x01);
         QCOMPARE(bench->card->Outputs(), 0x01);
-
-        ShutDownRelayConsole();
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
     }
 };
 

@@ -1,7 +1,8 @@
 // Puts the relay card panel beside the main window whenever COM2 is the
-// simulated card. This file is a source of the executable itself, through
-// relaycard_sim_panel_install, not of a library: nothing calls into it, and a
-// linker drops unreferenced objects from a static library, registrar and all.
+// simulated card. This file is an object of the executable itself, through
+// the object library relaycard_sim_panel_install, not part of a static one:
+// nothing calls into it, and a linker drops unreferenced objects from a static
+// library, registrar and all.
 #include <QGuiApplication>
 #include <QScreen>
 

@@ -16,7 +16,7 @@
 #include <signal.h>
 #include <sstream>
 
-#include "demo_trace_header.h"
+#include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
@@ -161,12 +161,10 @@ TEST(TwoPrograms, TheSecondOnTheSameTracePathLeavesTheFirstsFileAlone)
 TEST(FifoReader, ThatGoesAwayIsSaidOnceAndTheDemoRunsOn)
 {
     TempDir dir;
-    const std::size_t room = DemoTraceRoomBeforeFirstFrame(RELAYCARD_DEMO, dir);
-    ASSERT_GT(room, 0u);
-    FullFifo fifo(dir.File("trace.fifo"), room);
-    ASSERT_TRUE(fifo.Ready());
-    SpawnedProgram demo(RELAYCARD_DEMO, {{"COM2", "sim"}, {"COM2_TRACE", fifo.Path()}}, dir.Path().string());
-    ASSERT_TRUE(demo.WaitInSystemCall(1, 10s)) << "the demo never waited in write(): " << demo.StandardError();
+    DemoHeldAtFirstFrame held(RELAYCARD_DEMO, dir);
+    ASSERT_TRUE(held.Problem().empty()) << held.Problem();
+    FullFifo& fifo = held.Fifo();
+    SpawnedProgram& demo = held.Demo();
 
     fifo.CloseReader();
     const ProgramEnd end = demo.Wait(10s);

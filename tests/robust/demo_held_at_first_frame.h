@@ -1,0 +1,27 @@
+// The demo on the simulated card, its trace a FIFO with room for the header
+// and the idle bus's records but not for a frame: it sits in write() at its
+// first frame, for a test to act on it there.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "full_fifo.h"
+#include "spawned_program.h"
+#include "temp_dir.h"
+
+class DemoHeldAtFirstFrame {
+public:
+    DemoHeldAtFirstFrame(const std::string& demo, const TempDir& dir);
+
+    // Empty once the demo waits in write(); else what went wrong.
+    const std::string& Problem() const { return problem_; }
+
+    FullFifo& Fifo() { return *fifo_; }
+    SpawnedProgram& Demo() { return *demo_; }
+
+private:
+    std::string problem_;
+    std::unique_ptr<FullFifo> fifo_;
+    std::unique_ptr<SpawnedProgram> demo_;
+};

@@ -80,13 +80,10 @@ done
 # The installed window program, started as the Start-menu entry starts it.
 wine "C:\\Program Files\\relaycard\\relaycard.exe" >/dev/null 2>&1 &
 program_pid=$!
-form=
-for _ in $(seq 120); do
-  form=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$form" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the installed relaycard.exe ended before its window came up"
-  sleep 0.5
-done
-[ -n "$form" ] || fail "the installed relaycard.exe showed no window Form1 within 60 s"
+status=0
+form=$(await_form1 "$program_pid") || status=$?
+[ "$status" -ne 1 ] || fail "the installed relaycard.exe ended before its window came up"
+[ "$status" -eq 0 ] || fail "the installed relaycard.exe showed no window Form1 within 60 s"
 sleep 1
 xdotool windowfocus --sync "$form"
 sleep 0.3

@@ -34,13 +34,10 @@ trace=$artifacts/window-comm-trace.txt
 WINEDEBUG=+comm,+file timeout 300 wine "$program" >"$artifacts/window-output.txt" 2>"$trace" &
 program_pid=$!
 
-form=
-for _ in $(seq 120); do
-  form=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$form" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window came up"
-  sleep 0.5
-done
-[ -n "$form" ] || fail "no window Form1 within 60 s"
+status=0
+form=$(await_form1 "$program_pid") || status=$?
+[ "$status" -ne 1 ] || fail "the program ended before its window came up"
+[ "$status" -eq 0 ] || fail "no window Form1 within 60 s"
 
 controls=$artifacts/form1-controls.txt
 # Windows ends its lines with CR LF.

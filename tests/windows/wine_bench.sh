@@ -68,3 +68,15 @@ start_xvfb() {
   export DISPLAY=:$display_number
   echo "X display $DISPLAY"
 }
+
+# Prints the id of the window Form1 of the program PID once it is up. Returns 1
+# when the program ended first, 2 when 60 s went by without it.
+await_form1() {
+  local pid=$1 form
+  for _ in $(seq 120); do
+    form=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$form" ] && { echo "$form"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 2
+}

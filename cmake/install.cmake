@@ -39,24 +39,30 @@ if(CMAKE_STRIP)
   endforeach()
 endif()
 
-# A man page for each program, compressed as Debian policy wants it: gzip -9
-# with no name or time stamp inside, so that two builds give the same bytes.
+# The man pages and the changelog are compressed as Debian policy wants it:
+# gzip -9 with no name or time stamp inside, so that two builds give the same
+# bytes. relaycard_gzip(FILE) makes FILE.gz in the build and adds it to
+# relaycard_gzipped.
 find_program(RELAYCARD_GZIP gzip REQUIRED)
+set(relaycard_gzipped)
+function(relaycard_gzip file)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND ${RELAYCARD_GZIP} -9nc ${file} > ${file}.gz
+    DEPENDS ${file})
+  set(relaycard_gzipped ${relaycard_gzipped} ${file}.gz PARENT_SCOPE)
+endfunction()
+
+# A man page for each program.
 set(relaycard_man_pages)
 foreach(program ${relaycard_installed_programs})
   configure_file(${relaycard_packaging}/man/${program}.1.in ${relaycard_generated}/${program}.1 @ONLY)
-  add_custom_command(OUTPUT ${relaycard_generated}/${program}.1.gz
-    COMMAND ${RELAYCARD_GZIP} -9nc ${relaycard_generated}/${program}.1 > ${relaycard_generated}/${program}.1.gz
-    DEPENDS ${relaycard_generated}/${program}.1
-    COMMENT "Compressing the man page ${program}(1)")
+  relaycard_gzip(${relaycard_generated}/${program}.1)
   list(APPEND relaycard_man_pages ${relaycard_generated}/${program}.1.gz)
 endforeach()
 
 configure_file(${relaycard_packaging}/changelog.in ${relaycard_generated}/changelog @ONLY)
-add_custom_command(OUTPUT ${relaycard_generated}/changelog.gz
-  COMMAND ${RELAYCARD_GZIP} -9nc ${relaycard_generated}/changelog > ${relaycard_generated}/changelog.gz
-  DEPENDS ${relaycard_generated}/changelog)
-add_custom_target(relaycard_packaging_files ALL DEPENDS ${relaycard_man_pages} ${relaycard_generated}/changelog.gz)
+relaycard_gzip(${relaycard_generated}/changelog)
+add_custom_target(relaycard_packaging_files ALL DEPENDS ${relaycard_gzipped})
 
 install(FILES ${relaycard_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are missing.
-# Runs apt-get as root (directly, or through sudo for a normal user).
+# Installs the Debian packages named on the command line that are missing,
+# each once however many lists name it. Runs apt-get as root (directly, or
+# through sudo for a normal user).
 set -euo pipefail
 
+declare -A named=()
 missing=()
 for package in "$@"; do
+  [ -z "${named[$package]:-}" ] || continue
+  named[$package]=1
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the two packages into build-package/: the Debian package
 # relaycard_<version>_<arch>.deb (CPack from the install rules, Debian's
-# hardening flags) and the Windows installer relaycard-<version>-x64.msi
-# (the exes cross-built with MinGW-w64, the installer made with wixl).
+# hardening flags; preset deb) and the Windows installer
+# relaycard-<version>-x64.msi (the exes of preset windows, cross-built with
+# MinGW-w64 into build-windows/, the installer made with wixl).
 # usage: scripts/package.sh [deb|msi]...   (both when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,20 +20,20 @@ done
 
 out=build-package
 mkdir -p "$out"
+version=$(<VERSION)
 
 make_deb() {
   scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${DEB_PACKAGE_PACKAGES[@]}"
   local tree=$out/linux
   # The flags every Debian package is built with: fortified functions,
-  # stack protector, PIE, full RELRO.
+  # stack protector, PIE, full RELRO. The preset takes them from here.
   local -x DEB_BUILD_MAINT_OPTIONS=hardening=+all
   local -x CXXFLAGS CPPFLAGS LDFLAGS
   CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
   CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
   LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DRELAYCARD_TESTS=OFF >/dev/null
-  cmake --build "$tree"
+  cmake --preset deb >/dev/null
+  cmake --build --preset deb
   (cd "$tree" && cpack -G DEB -B "$PWD/cpack" >/dev/null)
   rm -f "$out"/relaycard_*.deb
   mv "$tree"/cpack/relaycard_*.deb "$out"/
@@ -41,12 +42,10 @@ make_deb() {
 
 make_msi() {
   scripts/install-packages.sh "${MSI_PACKAGE_PACKAGES[@]}"
-  local tree=$out/windows
-  cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DRELAYCARD_TESTS=OFF >/dev/null
-  cmake --build "$tree"
-  local version probe=no
-  version=$(sed -n 's/^project(relaycard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+  local tree=build-windows
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  local probe=no
   [ -f "$tree/relaycard-probe.exe" ] && probe=yes
   rm -f "$out"/relaycard-*.msi
   wixl -a x64 -D Version="$version" -D BuildDir="$tree" -D SourceDir=. -D Probe="$probe" \

@@ -1,7 +1,10 @@
 # The Debian packages each command needs; sourced by run.sh, test.sh and bench.sh.
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev python3 strace)
+# build/ is configured with its tests whichever command builds there: GoogleTest,
+# and libxcb for the window test's close request.
+BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
+TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Builds relaycard into build/ and starts it on this display. On a machine
-# with no display it runs the relay console without its window instead
-# (build/relaycard-demo: relays 1 and 3 and three counting steps on COM2,
-# with what the card latched), installs the virtual screen that the window
-# needs there, and says how to start it on one.
+# Builds relaycard into build/ (preset default, the tree the tests use too)
+# and starts it on this display. On a machine with no display it runs the
+# relay console without its window instead (build/relaycard-demo: relays 1
+# and 3 and three counting steps on COM2, with what the card latched),
+# installs the virtual screen that the window needs there, and says how to
+# start it on one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 # A chosen Qt platform (offscreen, say) needs no display either.
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-  scripts/install-packages.sh "${BUILD_PACKAGES[@]}"
-  cmake --preset default -DRELAYCARD_TESTS=OFF >/dev/null
-  cmake --build --preset default
-  exec build/relaycard
-fi
+display=${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}
+packages=("${BUILD_PACKAGES[@]}")
+[ -n "$display" ] || packages+=("${HEADLESS_RUN_PACKAGES[@]}")
+scripts/install-packages.sh "${packages[@]}"
+cmake --preset default >/dev/null
+cmake --build --preset run
+[ -z "$display" ] || exec build/relaycard
 
-scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${HEADLESS_RUN_PACKAGES[@]}"
-cmake --preset default -DRELAYCARD_TESTS=OFF >/dev/null
-cmake --build --preset default
 echo
 echo "There is no display here (DISPLAY and WAYLAND_DISPLAY are unset), so the"
 echo "relay console runs without its window: build/relaycard-demo on COM2."

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds relaycard and its tests into build/ and runs every test; then the
 # Windows build under Wine (build-windows/); then makes both packages
-# (build-package/) and judges them: the .deb with lintian,
+# (build-package/, the MSI from build-windows/) and judges them: the .deb with lintian,
 # desktop-file-validate and appstreamcli and by running it unpacked, the MSI
 # by installing, starting and removing it under Wine; then runs
 # the fuzzers from their seed corpora for a minute each (build-fuzz/), and
@@ -13,21 +13,8 @@ source scripts/packages.sh
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUST_PACKAGES[@]}" \
   "${WINDOWS_TEST_PACKAGES[@]}" "${DEB_PACKAGE_PACKAGES[@]}" "${MSI_PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
 
-cmake --preset default -DRELAYCARD_TESTS=ON
-cmake --build --preset default
-ctest --preset default -j "$(nproc)"
-
-# relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.
-# Everything they need was installed above, so a skip here is a failure.
-status=0
-tests/windows/run_wine_tests.sh || status=$?
-if [ "$status" -ne 0 ]; then
-  [ "$status" -eq 77 ] && echo "the Wine tests were skipped: a package above did not install what they need"
-  exit 1
-fi
-
-# Both packages, made as a user makes them, each judged by its system's tools.
-# Their tools were installed above, so a skip is a failure here too.
+# Everything the steps below need was installed above, so a step that skips
+# (exit 77) fails the command too.
 must_pass() {
   local status=0
   "$@" || status=$?
@@ -35,10 +22,19 @@ must_pass() {
   [ "$status" -eq 77 ] && echo "$1 was skipped: a package above did not install what it needs"
   exit 1
 }
+
+cmake --preset default
+cmake --build --preset default
+ctest --preset default -j "$(nproc)"
+
+# relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.
+must_pass tests/windows/run_wine_tests.sh
+
+# Both packages, made as a user makes them, each judged by its system's tools.
 scripts/package.sh
-version=$(sed -n 's/^project(relaycard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(<VERSION)
 must_pass tests/package/deb_checks.sh "build-package/relaycard_${version}_$(dpkg --print-architecture).deb"
-must_pass tests/package/msi_under_wine.sh "build-package/relaycard-$version-x64.msi" build-package/windows
+must_pass tests/package/msi_under_wine.sh "build-package/relaycard-$version-x64.msi" build-windows
 
 # Each fuzzer starts from its committed corpus, copied so that what it finds
 # stays out of the tree; a crash, a hang or a leak ends it non-zero.

@@ -46,8 +46,9 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // Makes the toolkit's application object. Ends the program, with a word
-    // on how to run it, where there is no display to show a window on.
+    // Makes the toolkit's application object. Ends the program after
+    // answering --help or --version, and, with a word on how to run it,
+    // where there is no display to show a window on.
     void Initialize();
 
     // Makes a form owned by the application; the first one becomes the main

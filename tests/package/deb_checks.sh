@@ -13,7 +13,7 @@
 # usage: deb_checks.sh DEB
 set -euo pipefail
 deb=$(realpath "$1")
-version=$(sed -n 's/^project(relaycard VERSION \([0-9.]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+version=$(<"$(dirname "$0")/../../VERSION")
 
 for tool in lintian desktop-file-validate appstreamcli dpkg-deb python3 readelf; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }

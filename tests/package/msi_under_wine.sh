@@ -65,7 +65,7 @@ entry=$(uninstall_entries)
 echo "installed: ${exes[*]} README.md in Program Files\\relaycard, ${lnk#"$WINEPREFIX/drive_c/"}, uninstall entry $entry"
 
 # The icon (an icon group) and VERSIONINFO with the version of the build.
-version=$(sed -n 's/^project(relaycard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(<"$(dirname "$0")/../../VERSION")
 for exe in "${exes[@]}"; do
   resources=$(wrestool -l "$installed/$exe")
   grep -q 'type=group_icon' <<<"$resources" || fail "wrestool finds no icon in $exe"

@@ -28,7 +28,7 @@ done
 tests/windows/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/windows/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
 # Our serial functions against Windows' own, on the same calls.
-cmake --preset default -DRELAYCARD_TESTS=ON >/dev/null && cmake --build --preset default --target comm-differential
+cmake --preset default >/dev/null && cmake --build --preset default --target comm-differential
 tests/windows/comm_differential.sh build/tests/win32/comm-differential "$build/tests/windows/comm-differential.exe" "$artifacts"
 tests/windows/window_under_wine.sh "$build/relaycard.exe" "$build/tests/windows/list-form-controls.exe" "$artifacts"
 echo "Wine tests passed; traces and the screenshot are in $artifacts"

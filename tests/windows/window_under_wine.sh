@@ -5,7 +5,9 @@
 # - ticking relays 1 and 3 and pressing the send button makes exactly the
 #   idle pair and one frame with 0x05 in Wine's own comm trace;
 # - Timer ON goes on with the counting pattern from 0, Timer OFF stops it;
-# - closing the window ends the program with exit code 0.
+# - closing the window ends the program with exit code 0;
+# - --version and --help are answered on standard output with exit code 0,
+#   no window opening.
 # A screenshot of the window is kept.
 # usage: window_under_wine.sh RELAYCARD_EXE LIST_FORM_CONTROLS_EXE ARTIFACT_DIR
 set -euo pipefail
@@ -30,6 +32,14 @@ fail() {
   exit 1
 }
 
+# Windows ends its lines with CR LF.
+version=$(timeout 60 wine "$program" --version | tr -d '\r') || fail "relaycard.exe --version did not end with 0"
+[ "$version" = "relaycard $(<"$(dirname "$0")/../../VERSION")" ] || fail "relaycard.exe --version says \"$version\""
+usage=$(timeout 60 wine "$program" --help | tr -d '\r') || fail "relaycard.exe --help did not end with 0"
+usage=${usage%%$'\n'*}
+[ "$usage" = "usage: relaycard [--help | --version]" ] || fail "relaycard.exe --help begins \"$usage\""
+echo "relaycard.exe --version: \"$version\"; --help: \"$usage\""
+
 trace=$artifacts/window-comm-trace.txt
 WINEDEBUG=+comm,+file timeout 300 wine "$program" >"$artifacts/window-output.txt" 2>"$trace" &
 program_pid=$!
@@ -40,7 +50,6 @@ form=$(await_form1 "$program_pid") || status=$?
 [ "$status" -eq 0 ] || fail "no window Form1 within 60 s"
 
 controls=$artifacts/form1-controls.txt
-# Windows ends its lines with CR LF.
 list_controls() { wine "$lister" Form1 | tr -d '\r' >"$controls"; }
 # Where a control is on the screen, by its caption.
 centre_of() { grep -F "\"$1\"" "$controls" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\)$/\1 \2/p'; }

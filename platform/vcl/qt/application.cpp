@@ -9,6 +9,7 @@
 #include "display_check.h"
 #include "display_loss.h"
 #include "forms.h"
+#include "start_options.h"
 #include "termination_signals.h"
 
 namespace {
@@ -57,6 +58,7 @@ void TApplication::Initialize()
     // A test harness may have made the application object already.
     if (toolkit_ || QCoreApplication::instance())
         return;
+    AnswerStartOptions();
     ExitUnlessThereIsADisplay();
     // The program takes nothing from its command line; Qt gets only its name.
     static int argc = 1;

@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "start_options.h"
 #include "win32_toolkit.h"
 
 namespace {
@@ -28,6 +29,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    AnswerStartOptions();
     if (!toolkit_)
         toolkit_ = std::make_unique<TWin32Toolkit>();
 }

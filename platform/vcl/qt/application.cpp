@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "display_check.h"
 #include "display_loss.h"
 #include "forms.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 
 namespace {
@@ -54,6 +56,12 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // Before the X connection and the port are opened, so that neither takes
+    // the number of a closed standard stream.
+    OpenClosedStandardStreams();
+    // Words on standard error are a courtesy: a reader that went away
+    // (`| head -1`) must not end the program before its port is closed.
+    std::signal(SIGPIPE, SIG_IGN);
     // A test harness may have made the application object already.
     if (toolkit_ || QCoreApplication::instance())
         return;

@@ -92,7 +92,10 @@ void TApplication::RunMessageLoop()
     // Qt's exit(1) comes from deep inside the loop: nothing of Qt may run
     // after the form's close, so the program ends right there.
     TExitDuringMessageLoop closeWhenTheDisplayGoes([this] {
-        Say("the display went away - the window closes as its close box would");
+        // Another client can close the connection of a server that runs on (xkill).
+        Say(XServerAnswers() ? "another X client closed the program's connection to the display (as xkill does) - "
+                               "the window closes as its close box would"
+                             : "the display went away - the window closes as its close box would");
         CloseWithoutToolkit();
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);

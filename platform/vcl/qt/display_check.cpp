@@ -97,3 +97,5 @@ void ExitUnlessThereIsADisplay()
     if (const int error = XConnectionError(); error != 0)
         ExitWithHowToRun(why + WhyNoXServer(error));
 }
+
+bool XServerAnswers() { return IsSet("DISPLAY") && XConnectionError() == 0; }

@@ -47,6 +47,7 @@ case=stderr_closed
 dir="$work/$case"
 mkdir -p "$dir"
 if start_xvfb "$dir"; then
+  # shellcheck disable=SC2016  # the inner shell expands it
   start_program "$dir/program.log" -u COM2_TRACE COM2=sim -- sh -c 'exec "$0" 2>&-' "$program"
   if find_window '^Form1$' >/dev/null; then
     kill -TERM "$program_pid"
@@ -83,9 +84,11 @@ if start_xvfb "$dir"; then
   # (Qt would say first that it has no runtime directory); the program's own
   # status goes to a file.
   mkdir -m 700 "$dir/runtime"
+  # shellcheck disable=SC2016  # the inner shell expands it
   start_program "$dir/program.log" -u COM2_TRACE COM2="$pty" XDG_RUNTIME_DIR="$dir/runtime" -- \
     sh -c '{ "$0" 2>&1; echo $? >"$1"; } | head -n 1' "$program" "$dir/status"
   if find_window '^Form1$' >/dev/null; then
+    [ "$(cat "$dir/program.log")" = "COM2 ($pty): serial port" ] || fail "head did not get the line on COM2 first"
     kill "$xvfb_pid"
     if await_end "$program_pid" 200; then
       status=$(cat "$dir/status" 2>/dev/null || echo none)

@@ -14,6 +14,7 @@
 #include "demo_card_report.h"
 #include "i2c.h"
 #include "relay_control.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ bool OutputWritten()
 
 int main()
 {
+    OpenClosedStandardStreams();
     CatchStopSignals();
     StartRelayConsole();
     std::printf("port %s\n", PortOpen ? "opened" : "did not open");

@@ -7,6 +7,7 @@
 
 #include "checks.h"
 #include "command_line.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int kMisuseStatus = 64;  // EX_USAGE
 
 int main(int argc, char** argv)
 {
+    OpenClosedStandardStreams();
     switch (CommandOf(argc, argv)) {
     case ProbeCommand::ShowHelp:
         std::fputs(Usage().c_str(), stdout);

@@ -36,6 +36,20 @@ void Pty::Change(void (*change)(termios&)) const
     tcsetattr(master_, TCSANOW, &settings);
 }
 
+std::string Pty::Received() const
+{
+    std::string bytes;
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    ssize_t got = 0;
+    // Ends at EAGAIN, or at EIO once the slave is closed and all is read.
+    while ((got = read(master_, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    fcntl(master_, F_SETFL, flags);
+    return bytes;
+}
+
 bool Pty::Hold()
 {
     held_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -22,6 +22,8 @@ public:
     const termios& AtStart() const { return atStart_; }
     // Changes the slave's settings behind the port's back.
     void Change(void (*change)(termios&)) const;
+    // What was written to the slave so far, that is what went out over TxD.
+    std::string Received() const;
 
     // Opens the slave for exclusive use, as the program itself would: then it
     // is a port that another process has open.

@@ -66,7 +66,7 @@ bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
 
 // Only what may run between fork and exec.
 [[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out, const char* err,
-                                const std::vector<int>& ignored)
+                                const std::vector<int>& ignored, const std::vector<int>& closed)
 {
     const int input = open("/dev/null", O_RDONLY);
     const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -76,6 +76,8 @@ bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(error, STDERR_FILENO);
+    for (int number : closed)
+        close(number);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     struct sigaction byDefault {};
@@ -120,7 +122,7 @@ SpawnedProgram::SpawnedProgram(const std::string& program, const EnvironmentChan
     pid_ = fork();
     if (pid_ == 0)
         BecomeProgram(program.c_str(), argv.data(), envp.data(), stdoutPath_.c_str(), stderrPath_.c_str(),
-                      options.ignored);
+                      options.ignored, options.closed);
 }
 
 SpawnedProgram::~SpawnedProgram() { Kill(); }

@@ -20,6 +20,7 @@ struct SpawnOptions {
     std::vector<std::string> arguments{};
     std::string stdoutPath{};    // empty: standard output goes to a file of its own
     std::vector<int> ignored{};  // signals it starts with ignored (as nohup leaves SIGHUP)
+    std::vector<int> closed{};   // standard streams it starts without (as 2>&- leaves them)
 };
 
 struct ProgramEnd {

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "display_loss.h"
 #include "forms.h"
 #include "start_options.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 
 namespace {
@@ -55,6 +57,12 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // Before the X connection and the port are opened, so that neither takes
+    // the number of a closed standard stream.
+    OpenClosedStandardStreams();
+    // Words on standard error are a courtesy: a reader that went away
+    // (`| head -1`) must not end the program before its port is closed.
+    std::signal(SIGPIPE, SIG_IGN);
     // A test harness may have made the application object already.
     if (toolkit_ || QCoreApplication::instance())
         return;
@@ -86,7 +94,10 @@ void TApplication::RunMessageLoop()
     // Qt's exit(1) comes from deep inside the loop: nothing of Qt may run
     // after the form's close, so the program ends right there.
     TExitDuringMessageLoop closeWhenTheDisplayGoes([this] {
-        Say("the display went away - the window closes as its close box would");
+        // Another client can close the connection of a server that runs on (xkill).
+        Say(XServerAnswers() ? "another X client closed the program's connection to the display (as xkill does) - "
+                               "the window closes as its close box would"
+                             : "the display went away - the window closes as its close box would");
         CloseWithoutToolkit();
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);

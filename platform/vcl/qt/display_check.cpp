@@ -2,6 +2,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -19,45 +21,51 @@ bool IsSet(const char* Name)
     return value && *value;
 }
 
-// The display number of a local X display (":1", ":1.0", "unix:1"); -1 for
-// any other form, which is left to Qt.
-int LocalDisplayNumber(const std::string& Display)
-{
-    const std::size_t colon = Display.rfind(':');
-    if (colon == std::string::npos)
-        return -1;
-    const std::string host = Display.substr(0, colon);
-    if (!host.empty() && host != "unix")
-        return -1;
-    const std::string number = Display.substr(colon + 1, Display.find('.', colon) - colon - 1);
-    if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    return std::atoi(number.c_str());
-}
+std::string ValueOf(const char* Name) { return IsSet(Name) ? std::getenv(Name) : ""; }
 
-// An X server listens on its socket in the file system, or (on Linux) on
-// the abstract socket of the same name.
-bool CanConnect(const std::string& SocketPath, bool Abstract)
+bool CanConnect(const std::string& SocketPath)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::size_t offset = Abstract ? 1 : 0;
-    if (SocketPath.size() + offset >= sizeof(address.sun_path))
+    if (SocketPath.size() >= sizeof(address.sun_path))
         return false;
-    std::memcpy(address.sun_path + offset, SocketPath.data(), SocketPath.size());
+    std::memcpy(address.sun_path, SocketPath.data(), SocketPath.size());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return true;  // we cannot tell; Qt will
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + SocketPath.size());
-    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return connected;
 }
 
-bool LocalXServerAnswers(int Number)
+// WAYLAND_DISPLAY names a socket in the runtime directory, or gives its path.
+bool WaylandCompositorAnswers()
 {
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(Number);
-    return CanConnect(path, false) || CanConnect(path, true);
+    const std::string name = ValueOf("WAYLAND_DISPLAY");
+    if (name.front() == '/')
+        return CanConnect(name);
+    return IsSet("XDG_RUNTIME_DIR") && CanConnect(ValueOf("XDG_RUNTIME_DIR") + "/" + name);
+}
+
+// xcb's error when it cannot connect to the X server of DISPLAY, 0 when it can.
+// It is the connection Qt makes, with the same parsing of DISPLAY, the same
+// transports and the same authorisation.
+int XConnectionError()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return error;
+}
+
+std::string WhyNoXServer(int Error)
+{
+    const std::string display = "DISPLAY=" + ValueOf("DISPLAY");
+    switch (Error) {
+    case XCB_CONN_CLOSED_PARSE_ERR: return display + " names no display";
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return display + " names a screen that its X server does not have";
+    default: return "no X server answers on " + display;
+    }
 }
 
 [[noreturn]] void ExitWithHowToRun(const std::string& Why)
@@ -73,14 +81,21 @@ bool LocalXServerAnswers(int Number)
 
 void ExitUnlessThereIsADisplay()
 {
-    // A chosen platform (offscreen, say) needs no display; Qt then has its own word.
-    if (IsSet("QT_QPA_PLATFORM") || IsSet("WAYLAND_DISPLAY"))
+    // A chosen platform (offscreen, say) needs no display, and a compositor's
+    // socket handed over by number is Qt's to try; Qt then has its own word.
+    if (IsSet("QT_QPA_PLATFORM") || IsSet("WAYLAND_SOCKET"))
         return;
+    // Qt tries a Wayland compositor first, then the X server.
+    std::string why;
+    if (IsSet("WAYLAND_DISPLAY")) {
+        if (WaylandCompositorAnswers())
+            return;
+        why = "no Wayland compositor answers on WAYLAND_DISPLAY=" + ValueOf("WAYLAND_DISPLAY") + ", and ";
+    }
     if (!IsSet("DISPLAY"))
-        ExitWithHowToRun("DISPLAY and WAYLAND_DISPLAY are unset");
-    // Qt aborts when the X server is not there; a local one is cheap to ask first.
-    const std::string display = std::getenv("DISPLAY");
-    const int number = LocalDisplayNumber(display);
-    if (number >= 0 && !LocalXServerAnswers(number))
-        ExitWithHowToRun("no X server answers on DISPLAY=" + display);
+        ExitWithHowToRun(why.empty() ? "DISPLAY and WAYLAND_DISPLAY are unset" : why + "DISPLAY is unset");
+    if (const int error = XConnectionError(); error != 0)
+        ExitWithHowToRun(why + WhyNoXServer(error));
 }
+
+bool XServerAnswers() { return IsSet("DISPLAY") && XConnectionError() == 0; }

@@ -4,8 +4,11 @@
 #   x_server_ends     the X server ends (log-out, a dropped ssh -X link), with
 #                     a widget holding the focus: status 1, no crash;
 #   window_destroyed  another X client destroys the window (xdotool windowclose):
-#                     it counts as the window's close, status 0.
-# In both, COM2 is closed as the close box closes it, standard error says
+#                     it counts as the window's close, status 0;
+#   connection_killed another X client kills the program's connection through
+#                     its card panel (xdotool windowkill, as xkill does): the X
+#                     server runs on, and the words say who closed it; status 1.
+# In each, COM2 is closed as the close box closes it, standard error says
 # what happened, and the line trace ends whole: sigrok-cli decodes the frame
 # that was sent, with its stop.
 # usage: display_loss_test.sh RELAYCARD WORK_DIR    (exit 77 when Xvfb is not installed)
@@ -32,6 +35,7 @@ fail() {
 cases=(
   "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would"
   "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would"
+  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
 )
 
 for entry in "${cases[@]}"; do
@@ -59,6 +63,7 @@ for entry in "${cases[@]}"; do
   case $action in
     kill_x_server) kill "$xvfb_pid" ;;
     destroy_window) xdotool windowclose "$form" ;;
+    kill_panel_client) xdotool windowkill "$(find_window '^Relay card \(simulated\)$')" ;;
   esac
   status=0
   if await_end "$program_pid" 200; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Without a display the program says so in one line, with how to run it, and
-# exits non-zero without crashing: with DISPLAY unset, and with DISPLAY naming
-# a local X server that is not there.
+# exits non-zero without crashing (Qt would abort): with DISPLAY unset; with
+# DISPLAY naming a local X server, or one over TCP (what a dropped ssh -X
+# leaves), that is not there, or naming nothing at all; with WAYLAND_DISPLAY
+# naming a compositor that is not there, with or without DISPLAY.
 # usage: no_display_test.sh RELAYCARD
 set -uo pipefail
 program=$1
@@ -10,11 +12,25 @@ command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 7
 
 # A display that cannot exist while the test runs, whatever else runs on the
 # machine: the test holds its lock file, which every X server takes before it
-# listens, and its abstract socket name without listening, so a connection
-# there is refused; and no socket file of that number is there.
+# listens, its abstract socket name and its TCP port on the loopback addresses
+# without listening, so a connection there is refused; and no socket file of
+# that number is there.
 coproc DISPLAY_HOLDER {
   exec python3 -c '
-import os, random, socket, sys
+import errno, os, random, socket, sys
+def hold_tcp(port):
+    held = []
+    for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+        try:
+            tcp = socket.socket(family, socket.SOCK_STREAM)
+            tcp.bind((host, port))
+        except OSError as e:
+            tcp.close()
+            if e.errno == errno.EADDRINUSE:
+                raise
+            continue  # no such address here
+        held.append(tcp)
+    return held
 start = random.randrange(1000, 30000)
 for n in range(start, start + 500):
     lock = "/tmp/.X%d-lock" % n
@@ -27,6 +43,7 @@ for n in range(start, start + 500):
         held.bind(b"\0/tmp/.X11-unix/X%d" % n)
         if os.path.exists("/tmp/.X11-unix/X%d" % n):
             raise OSError("a socket file is there")
+        held_tcp = hold_tcp(6000 + n)
     except OSError:
         os.close(fd)
         os.unlink(lock)
@@ -44,8 +61,10 @@ sys.exit(1)
 absent=""
 read -r number <&"${DISPLAY_HOLDER[0]}" && absent=":$number"
 [ -n "$absent" ] || { echo "found no display number to hold"; exit 1; }
+# A runtime directory with no compositor's socket in it.
+no_compositor=$(mktemp -d)
 # Closing its standard input lets the holder go, and it takes its lock along.
-trap 'exec {DISPLAY_HOLDER[1]}>&-; wait "$DISPLAY_HOLDER_PID"' EXIT
+trap 'exec {DISPLAY_HOLDER[1]}>&-; wait "$DISPLAY_HOLDER_PID"; rm -rf "$no_compositor"' EXIT
 
 check() {
   local what=$1
@@ -71,4 +90,10 @@ check() {
 
 check "DISPLAY unset" -u DISPLAY
 check "DISPLAY=$absent, no server" DISPLAY="$absent"
+check "DISPLAY=localhost$absent, no server" DISPLAY="localhost$absent"
+check "DISPLAY=nonsense" DISPLAY=nonsense
+check "WAYLAND_DISPLAY=wayland-99, no compositor, DISPLAY unset" -u DISPLAY WAYLAND_DISPLAY=wayland-99 \
+  XDG_RUNTIME_DIR="$no_compositor"
+check "WAYLAND_DISPLAY=wayland-99 and DISPLAY=$absent, neither there" WAYLAND_DISPLAY=wayland-99 \
+  XDG_RUNTIME_DIR="$no_compositor" DISPLAY="$absent"
 exit 0

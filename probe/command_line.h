@@ -7,6 +7,10 @@ enum class ProbeCommand { RunChecks, ShowHelp, ShowVersion, Misuse };
 
 ProbeCommand CommandOf(int argc, const char* const* argv);
 
+// For Misuse, the line before the usage that names the argument it does not
+// take: "relaycard-probe: unknown argument '--verbose'".
+std::string MisuseLine(int argc, const char* const* argv);
+
 // The usage, several lines, each ending in a newline.
 std::string Usage();
 

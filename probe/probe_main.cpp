@@ -2,15 +2,29 @@
 //   relaycard-probe             runs the checks (checks.h)
 //   relaycard-probe --help      the usage
 //   relaycard-probe --version   "relaycard-probe 1.0.0"
-// Anything else is a wrong argument: the usage on standard error, status 64.
+// Anything else is a wrong argument: it is named, then the usage on standard
+// error, status 64.
+//
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE stop it after the check under way: the
+// port is closed (termios given back, the exclusive lock released) before the
+// signal ends it. A report that did not reach standard output makes the exit
+// status 1.
 #include <cstdio>
 
 #include "checks.h"
 #include "command_line.h"
+#include "probe_output.h"
+#include "program_end.h"
 
 namespace {
 
 constexpr int kMisuseStatus = 64;  // EX_USAGE
+constexpr int kLostOutputStatus = 1;
+
+int Ended(int status)
+{
+    return OutputWritten("relaycard-probe", FirstOutputErrorNumber()) ? status : kLostOutputStatus;
+}
 
 }  // namespace
 
@@ -19,15 +33,22 @@ int main(int argc, char** argv)
     switch (CommandOf(argc, argv)) {
     case ProbeCommand::ShowHelp:
         std::fputs(Usage().c_str(), stdout);
-        return 0;
+        return Ended(0);
     case ProbeCommand::ShowVersion:
         std::puts(VersionLine().c_str());
-        return 0;
+        return Ended(0);
     case ProbeCommand::Misuse:
-        std::fputs(Usage().c_str(), stderr);
+        std::fprintf(stderr, "%s\n%s", MisuseLine(argc, argv).c_str(), Usage().c_str());
         return kMisuseStatus;
     case ProbeCommand::RunChecks:
         break;
     }
-    return static_cast<int>(RunChecks());
+    CatchStopSignals(true);
+    const ChecksRun run = RunChecks();
+    if (StopSignal != 0) {
+        std::fprintf(stderr, "relaycard-probe: %s - stopped after the check \"%s\", COM2 closed\n",
+                     SignalName(StopSignal), run.lastCheck.c_str());
+        EndBySignal(StopSignal);
+    }
+    return Ended(static_cast<int>(run.status));
 }

@@ -13,6 +13,8 @@
 #include "i2c.h"
 #include "line_calls.h"
 #include "open_failure.h"
+#include "port_identity.h"
+#include "printable_text.h"
 #include "probe_output.h"
 #include "program_end.h"
 #include "relay_control.h"
@@ -67,6 +69,19 @@ PortOutcome CheckPort()
             " (SetCommState failed). The relay program goes on with this handle and its line calls still reach "
             "the lines, so the checks go on.");
     return PortOutcome::ModeRefused;
+}
+
+// What the machine knows of the port, before any line call tells more.
+void SayDevice(const std::optional<PortIdentity>& identity)
+{
+    if (!identity)
+        return;
+    const std::string port = PortName() + " (" + win32::PrintableText(identity->port) + ")";
+    if (identity->driver.empty() && identity->name.empty())
+        SayLine("Device: " + port + " has no device record (a pseudo-terminal, or a port the system does not "
+                "manage), so its driver is not known.");
+    else
+        SayLine("Device: " + port + ": " + IdentityText(*identity) + ".");
 }
 
 // 2. The first line calls on the port: the bus put idle as the relay program
@@ -132,7 +147,7 @@ double Seconds(Clock::duration duration)
 // The lag is what the bus master does not allow for: it reads CTS once, one
 // line call after SCL rose.
 // expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
-std::optional<ProbeClock> CheckSdaReadBack()
+std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver)
 {
     SetSclChecked(false);
     SetSdaChecked(false);
@@ -149,19 +164,27 @@ std::optional<ProbeClock> CheckSdaReadBack()
             SayLine(follows + "; it shows each change at the first read, " + DurationText(Seconds(lag)) + " after it.");
             return ProbeClock{};
         }
-        SayLine(follows + ", but only " + DurationText(Seconds(lag)) + " after the change (" +
+        SayLine(follows + ", but a change shows on CTS only after " + DurationText(Seconds(lag)) + " (" +
                 std::to_string(std::max(low.reads, high.reads)) +
                 " reads): longer than one line call, so the relay program reads the card's acknowledge from a stale "
                 "CTS. Relays still switch (the program does not act on the acknowledge); the card check below waits "
                 "for CTS to settle before each sample.");
         return ProbeClock{std::min<Clock::duration>(2 * lag, kFollowLimit)};
     }
+    if (!low.followed && high.followed && CtsReportOf(driver) == CtsReport::AlwaysOn) {
+        SayLine("SDA read-back: CTS stays on whatever DTR does, and the driver " + win32::PrintableText(driver) +
+                " reports CTS on whatever the line does: this adapter cannot read SDA back, so neither the card's "
+                "acknowledge nor the card can be checked through it. Relays can still be switched: the relay program "
+                "does not act on the acknowledge.");
+        return std::nullopt;
+    }
     if (!low.followed && !high.followed) {
         SayLine("SDA read-back: CTS reads the opposite of SDA (high when DTR pulls SDA low, low when it releases "
                 "it): the adapter inverts CTS or DTR. Use an adapter wired as set/on = high.");
     } else if (!low.followed) {
         SayLine("SDA read-back: DTR pulled SDA low but CTS still reads high: CTS is not wired to SDA, or DTR does "
-                "not reach SDA. Check the adapter's wiring.");
+                "not reach SDA, or the adapter reports CTS always on (USB CDC ACM adapters do). Check the adapter's "
+                "wiring.");
     } else {
         SayLine("SDA read-back: DTR released SDA but CTS still reads low: CTS is not wired to SDA, SDA has no "
                 "pull-up, or a device or a short holds SDA low. Check the wiring and the pull-up, then unplug the "
@@ -234,9 +257,9 @@ bool StopAsked(ChecksRun& run, const char* checkDone)
     return run.stopped;
 }
 
-void ChecksOnOpenPort(ChecksRun& run)
+void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
 {
-    if (StopAsked(run, "Port"))
+    if (StopAsked(run, "Device"))
         return;
     if (!CheckModemLines()) {
         run.status = ProbeStatus::BusNotReadable;
@@ -244,7 +267,7 @@ void ChecksOnOpenPort(ChecksRun& run)
     }
     if (StopAsked(run, "Modem status"))
         return;
-    const std::optional<ProbeClock> clock = CheckSdaReadBack();
+    const std::optional<ProbeClock> clock = CheckSdaReadBack(driver);
     if (!clock) {
         run.status = ProbeStatus::BusNotReadable;
         return;
@@ -267,13 +290,15 @@ void ChecksOnOpenPort(ChecksRun& run)
 ChecksRun RunChecks()
 {
     ChecksRun run;
+    run.lastCheck = "Port";
     if (CheckPort() == PortOutcome::DidNotOpen) {
-        run.lastCheck = "Port";
         run.status = ProbeStatus::PortFailed;
         return run;
     }
+    const std::optional<PortIdentity> identity = IdentityOfCom2();
+    SayDevice(identity);
     try {
-        ChecksOnOpenPort(run);
+        ChecksOnOpenPort(run, identity ? identity->driver : std::string());
     } catch (const AdapterStopped& stopped) {
         SayLine("Adapter: " + PortName() + " stopped answering: " + stopped.Failure().call + " failed (" +
                 stopped.Failure().error +

@@ -10,6 +10,8 @@ ProbeCommand CommandOf(int argc, const char* const* argv)
         return ProbeCommand::RunChecks;
     if (argc > 2)
         return ProbeCommand::Misuse;
+    if (std::strcmp(argv[1], "--list") == 0)
+        return ProbeCommand::ListPorts;
     if (std::strcmp(argv[1], "--help") == 0)
         return ProbeCommand::ShowHelp;
     if (std::strcmp(argv[1], "--version") == 0)
@@ -26,10 +28,12 @@ std::string MisuseLine(int argc, const char* const* argv)
 
 std::string Usage()
 {
-    return "usage: relaycard-probe [--help | --version]\n"
+    return "usage: relaycard-probe [--list | --help | --version]\n"
            "Checks the adapter and the relay card on COM2, one line per check: the port,\n"
-           "its modem status, the SDA read-back on CTS, the card at address byte 0x70 and\n"
-           "the bus timing. Only address bytes are sent, never a data byte: no relay moves.\n"
+           "the device behind it, its modem status, the SDA read-back on CTS, the card at\n"
+           "address byte 0x70 and the bus timing. Only address bytes are sent, never a\n"
+           "data byte: no relay moves. --list names the serial ports of this machine with\n"
+           "their drivers, and opens none of them.\n"
            "Exit status: 0 the card answered at 0x70, 1 the port did not open, its adapter\n"
            "stopped answering or the report could not be written, 2 the port cannot report\n"
            "CTS or set DTR and RTS, or the SDA read-back failed, 3 the card did not answer\n"

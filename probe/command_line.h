@@ -1,9 +1,9 @@
-// What relaycard-probe was asked to do: it takes no argument but --help and --version.
+// What relaycard-probe was asked to do: it takes no argument but --list, --help and --version.
 #pragma once
 
 #include <string>
 
-enum class ProbeCommand { RunChecks, ShowHelp, ShowVersion, Misuse };
+enum class ProbeCommand { RunChecks, ListPorts, ShowHelp, ShowVersion, Misuse };
 
 ProbeCommand CommandOf(int argc, const char* const* argv);
 

@@ -1,5 +1,6 @@
 // relaycard-probe: tells a user what stands between COM2 and the relay card.
 //   relaycard-probe             runs the checks (checks.h)
+//   relaycard-probe --list      the serial ports of this machine, none opened
 //   relaycard-probe --help      the usage
 //   relaycard-probe --version   "relaycard-probe 1.0.0"
 // Anything else is a wrong argument: it is named, then the usage on standard
@@ -10,9 +11,12 @@
 // signal ends it. A report that did not reach standard output makes the exit
 // status 1.
 #include <cstdio>
+#include <vector>
 
 #include "checks.h"
 #include "command_line.h"
+#include "port_identity.h"
+#include "printable_text.h"
 #include "probe_output.h"
 #include "program_end.h"
 
@@ -26,11 +30,24 @@ int Ended(int status)
     return OutputWritten("relaycard-probe", FirstOutputErrorNumber()) ? status : kLostOutputStatus;
 }
 
+// One line a port, so a user finds the one to name as COM2.
+void ListPorts()
+{
+    const std::vector<PortIdentity> ports = SerialPorts();
+    if (ports.empty())
+        SayLine("No serial port found on this machine.");
+    for (const PortIdentity& port : ports)
+        SayLine(win32::PrintableText(port.port) + ": " + IdentityText(port));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     switch (CommandOf(argc, argv)) {
+    case ProbeCommand::ListPorts:
+        ListPorts();
+        return Ended(0);
     case ProbeCommand::ShowHelp:
         std::fputs(Usage().c_str(), stdout);
         return Ended(0);

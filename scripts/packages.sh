@@ -1,6 +1,6 @@
 # The Debian packages each command needs; sourced by run.sh, test.sh and bench.sh.
 # shellcheck shell=bash
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core libudev-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev python3 strace)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)

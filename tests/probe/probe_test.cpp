@@ -89,6 +89,11 @@ ProgramRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
 
 const std::vector<std::string> kAllChecks{"Port", "Modem status", "SDA read-back", "Card", "Timing"};
 const std::vector<std::string> kUpToCard{"Port", "Modem status", "SDA read-back", "Card"};
+// A tty path also gets what the machine knows of its device.
+const std::vector<std::string> kAllTtyChecks{"Port", "Device", "Modem status", "SDA read-back", "Card", "Timing"};
+const std::vector<std::string> kTtyUpToCard{"Port", "Device", "Modem status", "SDA read-back", "Card"};
+const std::vector<std::string> kTtyUpToReadBack{"Port", "Device", "Modem status", "SDA read-back"};
+const std::vector<std::string> kTtyUpToModemStatus{"Port", "Device", "Modem status"};
 
 struct ProbeCase {
     const char* name;
@@ -122,20 +127,56 @@ const ProbeCase kCases[] = {
       "     0  2  4  6  8  a  c  e\n40: -- -- -- -- -- -- -- --\n70: -- -- -- -- -- -- -- --\n"}},
     {"missing_path", [](Workbench& bench) { return bench.dir.File("ttyGone"); }, std::nullopt, 1, {"Port"},
      {"Port: COM2 did not open: the line above says why."}},
-    {"pty_without_modem_lines", OnPty, std::nullopt, 2, {"Port", "Modem status"},
-     {"Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)", "pseudo-terminal"}},
-    {"modem_lines_wired", OnPty, Settings{}, 0, kAllChecks,
+    {"pty_without_modem_lines", OnPty, std::nullopt, 2, kTtyUpToModemStatus,
+     {"Device: COM2 (/dev/pts/", ") has no device record (a pseudo-terminal",
+      "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)",
+      "pseudo-terminal"}},
+    {"modem_lines_wired", OnPty, Settings{}, 0, kAllTtyChecks,
      {"Modem status: COM2 reports its modem lines; with the bus idle CTS is on",
-      "Card: the relay card answers at address byte 0x70"}},
-    {"modem_lines_cts_unwired", OnPty, Settings{{"MODEM_LINES_CTS", "unwired"}}, 2,
-     {"Port", "Modem status", "SDA read-back"},
+      "it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
+      "address was sent; no relay moved).\n"}},
+    {"modem_lines_cts_unwired", OnPty, Settings{{"MODEM_LINES_CTS", "unwired"}}, 2, kTtyUpToReadBack,
      {"SDA read-back: DTR released SDA but CTS still reads low: CTS is not wired to SDA"}},
-    {"modem_lines_card_at_0x74", OnPty, Settings{{"MODEM_LINES_CARD", "0x74"}}, 3, kUpToCard,
+    {"modem_lines_card_at_0x74", OnPty, Settings{{"MODEM_LINES_CARD", "0x74"}}, 3, kTtyUpToCard,
      {"Card: nothing answers at address byte 0x70; a device answers at 0x74; the card's address straps may differ",
       "70: -- -- 74 -- -- -- -- --\n"}},
-    {"modem_lines_rate_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_RATE", "1"}}, 0, kAllChecks,
+    {"modem_lines_rate_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_RATE", "1"}}, 0, kAllTtyChecks,
      {"Port: COM2 is open, but its driver refused the mode com2:91200,N,8,1", "so the checks go on",
       "answers at address byte 0x70"}},
+    // The adapter classes, by how their drivers answer the line calls.
+    {"live_cts_usb_bridge", OnPty,
+     Settings{{"MODEM_LINES_LATENCY_US", "200"}, {"MODEM_LINES_DRIVER", "ftdi_sio"},
+              {"MODEM_LINES_USB", "0403:6001 USB UART"}},
+     0, kAllTtyChecks,
+     {"): USB serial bridge, driver ftdi_sio (0403:6001 \"USB UART\").", "it shows each change at the first read",
+      "Card: the relay card answers at address byte 0x70 (only its address was sent; no relay moved).\n"}},
+    {"cached_cts_usb_bridge", OnPty,
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"},
+              {"MODEM_LINES_USB", "1a86:7523 USB Serial"}},
+     0, kAllTtyChecks,
+     {"): USB serial bridge, driver ch341-uart (1a86:7523 \"USB Serial\").",
+      "but a change shows on CTS only after ", "longer than one line call, so the relay program reads the card's "
+      "acknowledge from a stale CTS. Relays still switch",
+      "Card: the relay card answers at address byte 0x70 (only its address was sent; no relay moved), asked with "
+      "the probe's slow clock"}},
+    {"cached_cts_card_at_0x74", OnPty,
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_CARD", "0x74"}}, 3, kTtyUpToCard,
+     {"from a stale CTS", "a device answers at 0x74", "70: -- -- 74 -- -- -- -- --\n"}},
+    {"cts_always_on_cdc_acm", OnPty,
+     Settings{{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"},
+              {"MODEM_LINES_USB", "2e8a:000a Board CDC"}},
+     2, kTtyUpToReadBack,
+     {"driver cdc_acm (2e8a:000a \"Board CDC\")",
+      "SDA read-back: CTS stays on whatever DTR does, and the driver cdc_acm reports CTS on whatever the line does: "
+      "this adapter cannot read SDA back",
+      "Relays can still be switched"}},
+    {"cts_always_on_unknown_driver", OnPty, Settings{{"MODEM_LINES_CTS", "always-on"}}, 2, kTtyUpToReadBack,
+     {"DTR pulled SDA low but CTS still reads high", "or the adapter reports CTS always on"}},
+    {"lines_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, 2,
+     kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: "
+      "Operation not supported)",
+      "no relay can be switched through this adapter"}},
 };
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
@@ -319,6 +360,40 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
                              return std::string(signalCase.param.name);
                          });
 
+bool RunsUnderStrace()
+{
+    const ProgramRun run = RunProgram("/usr/bin/strace", {"-o", "/dev/null", "/bin/true"}, {}, kDeadline);
+    return run.finished && run.exitCode == 0;
+}
+
+// --list names each serial port with its driver, and opens none of them:
+// strace, not the probe, says which files it opened.
+TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
+{
+    if (!RunsUnderStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const std::string calls = dir.File("calls.txt");
+    const ProgramRun run = RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls,
+                                                          RELAYCARD_PROBE, "--list"},
+                                      {{"COM2", "sim"}}, kDeadline);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::vector<std::string> lines = LinesOf(run.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        if (line == "No serial port found on this machine.")
+            continue;
+        EXPECT_EQ(line.rfind("/dev/", 0), 0u) << line;
+        EXPECT_NE(line.find(": "), std::string::npos) << line;
+        EXPECT_NE(line.find(", driver "), std::string::npos) << line;
+        EXPECT_EQ(line.find("/dev/tty0:"), std::string::npos) << "a virtual console is no serial port: " << line;
+    }
+    for (const std::string& call : LinesOf(FileText(calls)))
+        EXPECT_EQ(call.find("\"/dev/tty"), std::string::npos) << "a port was opened: " << call;
+    EXPECT_EQ(run.standardError, "") << "COM2 was not opened either";
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -332,7 +407,7 @@ void PrintTo(const ArgumentCase& argumentCase, std::ostream* out)
     *out << argumentCase.name << " (exit " << argumentCase.exitStatus << ")";
 }
 
-const std::string kUsage = "usage: relaycard-probe [--help | --version]\n";
+const std::string kUsage = "usage: relaycard-probe [--list | --help | --version]\n";
 
 class ProbeArguments : public ::testing::TestWithParam<ArgumentCase> {};
 

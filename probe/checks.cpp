@@ -76,7 +76,8 @@ void SayDevice(const std::optional<PortIdentity>& identity)
 {
     if (!identity)
         return;
-    const std::string port = PortName() + " (" + win32::PrintableText(identity->port) + ")";
+    const std::string port =
+        identity->port == PortName() ? PortName() : PortName() + " (" + win32::PrintableText(identity->port) + ")";
     if (identity->driver.empty() && identity->name.empty())
         SayLine("Device: " + port + " has no device record (a pseudo-terminal, or a port the system does not "
                 "manage), so its driver is not known.");

@@ -4,17 +4,30 @@
 
 std::string IdentityText(const PortIdentity& identity)
 {
-    std::string text = identity.name.empty() ? std::string() : "\"" + win32::PrintableText(identity.name) + "\", ";
+    // Appended piece by piece: MinGW's g++ 12 at -O3 warns falsely on "..." + std::string.
+    std::string text;
+    if (!identity.name.empty()) {
+        text += '"';
+        text += win32::PrintableText(identity.name);
+        text += "\", ";
+    }
     text += identity.kind.empty() ? "a serial port" : identity.kind;
     if (!identity.driver.empty())
         text += ", driver " + win32::PrintableText(identity.driver);
     if (!identity.usbId.empty()) {
-        text += " (" + identity.usbId;
-        if (!identity.usbProduct.empty())
-            text += " \"" + win32::PrintableText(identity.usbProduct) + "\"";
-        if (!identity.usbMaker.empty())
-            text += " by \"" + win32::PrintableText(identity.usbMaker) + "\"";
-        text += ")";
+        text += " (";
+        text += identity.usbId;
+        if (!identity.usbProduct.empty()) {
+            text += " \"";
+            text += win32::PrintableText(identity.usbProduct);
+            text += '"';
+        }
+        if (!identity.usbMaker.empty()) {
+            text += " by \"";
+            text += win32::PrintableText(identity.usbMaker);
+            text += '"';
+        }
+        text += ')';
     }
     return text;
 }

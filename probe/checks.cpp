@@ -165,9 +165,13 @@ std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver)
             SayLine(follows + "; it shows each change at the first read, " + DurationText(Seconds(lag)) + " after it.");
             return ProbeClock{};
         }
+        const std::string cached = CtsReportOf(driver) == CtsReport::Cached
+                                       ? ", as the driver " + win32::PrintableText(driver) +
+                                             " answers from the status its chip last sent"
+                                       : std::string();
         SayLine(follows + ", but a change shows on CTS only after " + DurationText(Seconds(lag)) + " (" +
-                std::to_string(std::max(low.reads, high.reads)) +
-                " reads): longer than one line call, so the relay program reads the card's acknowledge from a stale "
+                std::to_string(std::max(low.reads, high.reads)) + " reads)" + cached +
+                ": longer than one line call, so the relay program reads the card's acknowledge from a stale "
                 "CTS. Relays still switch (the program does not act on the acknowledge); the card check below waits "
                 "for CTS to settle before each sample.");
         return ProbeClock{std::min<Clock::duration>(2 * lag, kFollowLimit)};

@@ -155,7 +155,8 @@ const ProbeCase kCases[] = {
               {"MODEM_LINES_USB", "1a86:7523 USB Serial"}},
      0, kAllTtyChecks,
      {"): USB serial bridge, driver ch341-uart (1a86:7523 \"USB Serial\").",
-      "but a change shows on CTS only after ", "longer than one line call, so the relay program reads the card's "
+      "but a change shows on CTS only after ", "as the driver ch341-uart answers from the status its chip last sent",
+      "longer than one line call, so the relay program reads the card's "
       "acknowledge from a stale CTS. Relays still switch",
       "Card: the relay card answers at address byte 0x70 (only its address was sent; no relay moved), asked with "
       "the probe's slow clock"}},

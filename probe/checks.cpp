@@ -258,8 +258,7 @@ void ReportTiming()
 bool StopAsked(ChecksRun& run, const char* checkDone)
 {
     run.lastCheck = checkDone;
-    run.stopped = StopSignal != 0;
-    return run.stopped;
+    return StopSignal != 0;
 }
 
 void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
@@ -310,7 +309,6 @@ ChecksRun RunChecks()
                 "). The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
                 "Plug it in again and run the probe once more.");
         run.status = ProbeStatus::PortFailed;
-        run.stopped = false;
     }
     ClosePort();
     return run;

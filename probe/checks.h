@@ -13,9 +13,8 @@ enum class ProbeStatus : int {
 };
 
 struct ChecksRun {
-    ProbeStatus status = ProbeStatus::CardAnswered;
-    bool stopped = false;   // a stop signal came (program_end.h): status says nothing
-    std::string lastCheck;  // the last check that ended: "SDA read-back"
+    ProbeStatus status = ProbeStatus::CardAnswered;  // of no meaning after a stop signal (program_end.h)
+    std::string lastCheck;                            // the last check that ended: "SDA read-back"
 };
 
 // Opens COM2 as the relay program does, runs the checks and closes the port.

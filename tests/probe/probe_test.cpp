@@ -367,6 +367,13 @@ bool RunsUnderStrace()
     return run.finished && run.exitCode == 0;
 }
 
+// The leak check cannot run under ptrace.
+std::string WithoutLeakCheck()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string(asan ? asan : "") + ":detect_leaks=0";
+}
+
 // --list names each serial port with its driver, and opens none of them:
 // strace, not the probe, says which files it opened.
 TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
@@ -377,7 +384,7 @@ TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
     const std::string calls = dir.File("calls.txt");
     const ProgramRun run = RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls,
                                                           RELAYCARD_PROBE, "--list"},
-                                      {{"COM2", "sim"}}, kDeadline);
+                                      {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::vector<std::string> lines = LinesOf(run.standardOutput);

@@ -279,7 +279,8 @@ TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
 TEST(ProbeOutput, LostToAFullDiskMakesTheStatus1AndIsSaid)
 {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+          std::vector<std::string>{"--list"}}) {
         TempDir dir;
         SpawnedProgram probe(RELAYCARD_PROBE, {{"COM2", "sim"}, {"COM2_TRACE", std::nullopt}}, dir.Path().string(),
                              SpawnOptions{arguments, "/dev/full"});

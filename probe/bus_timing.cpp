@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "i2c.h"
+#include "line_calls.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ BusTiming TimingOf(double lineWrite, double lineRead, double busDelay)
 
 BusTiming MeasureBusTiming(int rounds)
 {
-    const std::vector<double> writes = Times(rounds, [] { SetSDA(true); });
-    const std::vector<double> reads = Times(rounds, [] { static_cast<void>(ReadSDA()); });
+    const std::vector<double> writes = Times(rounds, [] { SetSdaChecked(true); });
+    const std::vector<double> reads = Times(rounds, [] { static_cast<void>(ReadSdaChecked()); });
     BusTiming timing = TimingOf(Median(writes), Median(reads), BusDelayTime(rounds));
     std::vector<double> calls = writes;
     calls.insert(calls.end(), reads.begin(), reads.end());

@@ -1,21 +1,37 @@
 #include "checks.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "address_scan.h"
 #include "bus_timing.h"
 #include "i2c.h"
+#include "line_calls.h"
 #include "open_failure.h"
+#include "port_identity.h"
+#include "printable_text.h"
 #include "probe_output.h"
+#include "program_end.h"
 #include "relay_control.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Enough line calls for a steady median, few enough to take well under a
 // second on a USB adapter.
 constexpr int kTimingRounds = 200;
+
+// How long CTS is given to follow a DTR change, and how often it is asked
+// after the first read: often enough to measure a bridge's lag, seldom
+// enough not to flood a line trace.
+constexpr auto kFollowLimit = std::chrono::milliseconds(100);
+constexpr auto kFollowPoll = std::chrono::microseconds(100);
 
 enum class PortOutcome { Opened, ModeRefused, DidNotOpen };
 
@@ -55,15 +71,42 @@ PortOutcome CheckPort()
     return PortOutcome::ModeRefused;
 }
 
-// 2. Asked of the port itself: ReadSDA reads a dead port as "released".
-// expects: bus idle
-bool CheckModemStatus()
+// What the machine knows of the port, before any line call tells more.
+void SayDevice(const std::optional<PortIdentity>& identity)
 {
+    if (!identity)
+        return;
+    const std::string port =
+        identity->port == PortName() ? PortName() : PortName() + " (" + win32::PrintableText(identity->port) + ")";
+    if (identity->driver.empty() && identity->name.empty())
+        SayLine("Device: " + port + " has no device record (a pseudo-terminal, or a port the system does not "
+                "manage), so its driver is not known.");
+    else
+        SayLine("Device: " + port + ": " + IdentityText(*identity) + ".");
+}
+
+// 2. The first line calls on the port: the bus put idle as the relay program
+// puts it after its open (I2CIdle: clock first), and CTS asked of the port
+// itself, since ReadSDA reads a dead port as "released". A port may do one
+// kind of call and not the other.
+// leaves: bus idle
+bool CheckModemLines()
+{
+    LineCallFailure refused;
+    const bool linesSet = TryEscape(SETRTS, refused) && TryEscape(SETDTR, refused);
     DWORD status = 0;
-    if (GetCommModemStatus(PortHandle, &status) == FALSE) {
-        SayLine("Modem status: " + PortName() +
-                " cannot report CTS (GetCommModemStatus fails), so the bus cannot be read back. A pseudo-terminal "
-                "or a port without modem lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
+    LineCallFailure unreadable;
+    if (!TryModemStatus(status, unreadable)) {
+        SayLine("Modem status: " + PortName() + " cannot report CTS (" + unreadable.call + " fails: " +
+                unreadable.error + "), so the bus cannot be read back. A pseudo-terminal or a port without modem "
+                "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
+        return false;
+    }
+    if (!linesSet) {
+        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set DTR and RTS (" +
+                refused.call + " fails: " + refused.error + "), so the bus cannot be driven and no relay can be "
+                "switched through this adapter. USB CDC ACM adapters with the control-line quirk do this: use an "
+                "adapter whose driver sets DTR and RTS.");
         return false;
     }
     SayLine("Modem status: " + PortName() + " reports its modem lines; with the bus idle CTS is " +
@@ -71,33 +114,88 @@ bool CheckModemStatus()
     return true;
 }
 
-// 3. SDA moves only while SCL is low, so no device sees a start or a stop.
-// expects: bus idle; leaves: bus idle
-bool CheckSdaReadBack()
-{
-    SetSCL(false);
-    SetSDA(false);
-    const bool followsLow = !ReadSDA();
-    SetSDA(true);
-    const bool followsHigh = ReadSDA();
-    SetSCL(true);
+struct Following {
+    bool followed = false;
+    Clock::duration lag{};  // from the end of the DTR call to the end of the read that showed it
+    int reads = 0;
+};
 
-    if (followsLow && followsHigh) {
-        SayLine("SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it.");
-        return true;
+// Asks CTS until it reads level or kFollowLimit has passed.
+Following CtsFollows(bool level)
+{
+    const Clock::time_point changed = Clock::now();
+    Following following;
+    for (;;) {
+        ++following.reads;
+        const bool read = ReadSdaChecked();
+        following.lag = Clock::now() - changed;
+        if (read == level) {
+            following.followed = true;
+            return following;
+        }
+        if (following.lag >= kFollowLimit)
+            return following;
+        std::this_thread::sleep_for(kFollowPoll);
     }
-    if (!followsLow && !followsHigh) {
+}
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+// 3. SDA moves only while SCL is low, so no device sees a start or a stop.
+// The lag is what the bus master does not allow for: it reads CTS once, one
+// line call after SCL rose.
+// expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
+std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver)
+{
+    SetSclChecked(false);
+    SetSdaChecked(false);
+    const Following low = CtsFollows(false);
+    SetSdaChecked(true);
+    const Following high = CtsFollows(true);
+    SetSclChecked(true);
+
+    if (low.followed && high.followed) {
+        const std::string follows =
+            "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
+        const Clock::duration lag = std::max(low.lag, high.lag);
+        if (low.reads == 1 && high.reads == 1) {
+            SayLine(follows + "; it shows each change at the first read, " + DurationText(Seconds(lag)) + " after it.");
+            return ProbeClock{};
+        }
+        const std::string cached = CtsReportOf(driver) == CtsReport::Cached
+                                       ? ", as the driver " + win32::PrintableText(driver) +
+                                             " answers from the status its chip last sent"
+                                       : std::string();
+        SayLine(follows + ", but a change shows on CTS only after " + DurationText(Seconds(lag)) + " (" +
+                std::to_string(std::max(low.reads, high.reads)) + " reads)" + cached +
+                ": longer than one line call, so the relay program reads the card's acknowledge from a stale "
+                "CTS. Relays still switch (the program does not act on the acknowledge); the card check below waits "
+                "for CTS to settle before each sample.");
+        return ProbeClock{std::min<Clock::duration>(2 * lag, kFollowLimit)};
+    }
+    if (!low.followed && high.followed && CtsReportOf(driver) == CtsReport::AlwaysOn) {
+        SayLine("SDA read-back: CTS stays on whatever DTR does, and the driver " + win32::PrintableText(driver) +
+                " reports CTS on whatever the line does: this adapter cannot read SDA back, so neither the card's "
+                "acknowledge nor the card can be checked through it. Relays can still be switched: the relay program "
+                "does not act on the acknowledge.");
+        return std::nullopt;
+    }
+    if (!low.followed && !high.followed) {
         SayLine("SDA read-back: CTS reads the opposite of SDA (high when DTR pulls SDA low, low when it releases "
                 "it): the adapter inverts CTS or DTR. Use an adapter wired as set/on = high.");
-    } else if (!followsLow) {
+    } else if (!low.followed) {
         SayLine("SDA read-back: DTR pulled SDA low but CTS still reads high: CTS is not wired to SDA, or DTR does "
-                "not reach SDA. Check the adapter's wiring.");
+                "not reach SDA, or the adapter reports CTS always on (USB CDC ACM adapters do). Check the adapter's "
+                "wiring.");
     } else {
         SayLine("SDA read-back: DTR released SDA but CTS still reads low: CTS is not wired to SDA, SDA has no "
                 "pull-up, or a device or a short holds SDA low. Check the wiring and the pull-up, then unplug the "
                 "bus's devices one at a time.");
     }
-    return false;
+    return std::nullopt;
 }
 
 void SayAddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered)
@@ -108,25 +206,30 @@ void SayAddressTable(const std::vector<std::uint8_t>& asked, const std::vector<s
 
 // 4. Address-only frames: no data byte, so no relay moves on any card.
 // expects: bus idle; leaves: bus idle
-bool CheckCard()
+bool CheckCard(const ProbeClock& clock)
 {
-    if (AddressAnswers(RelayCardAddress)) {
+    const std::string slowClock =
+        clock.ctsSettle.count() == 0
+            ? std::string()
+            : ", asked with the probe's slow clock, which waits " + DurationText(Seconds(clock.ctsSettle)) +
+                  " for CTS before each acknowledge";
+    if (AddressAnswers(RelayCardAddress, clock)) {
         SayLine("Card: the relay card answers at address byte " + AddressByteText(RelayCardAddress) +
-                " (only its address was sent; no relay moved).");
+                " (only its address was sent; no relay moved)" + slowClock + ".");
         return true;
     }
     std::vector<std::uint8_t> others;
     for (std::uint8_t addressByte : ExpanderAddressBytes())
         if (addressByte != RelayCardAddress)
             others.push_back(addressByte);
-    const std::vector<std::uint8_t> answered = AnsweringAmong(others);
+    const std::vector<std::uint8_t> answered = AnsweringAmong(others, clock);
 
     const std::string nothing = "Card: nothing answers at address byte " + AddressByteText(RelayCardAddress);
     if (answered.empty()) {
-        SayLine(nothing + ", nor at 0x40 to 0x4E or 0x72 to 0x7E. Check the card's power, its address straps and "
-                          "that RTS reaches SCL.");
+        SayLine(nothing + ", nor at 0x40 to 0x4E or 0x72 to 0x7E" + slowClock +
+                ". Check the card's power, its address straps and that RTS reaches SCL.");
     } else {
-        SayLine(nothing + "; " + (answered.size() == 1 ? "a device answers at " : "devices answer at ") +
+        SayLine(nothing + slowClock + "; " + (answered.size() == 1 ? "a device answers at " : "devices answer at ") +
                 AddressListText(answered) + "; the card's address straps may differ (0x70 wants A2, A1 and A0 low).");
     }
     SayAddressTable(ExpanderAddressBytes(), answered);
@@ -151,26 +254,62 @@ void ReportTiming()
     SayLine(line);
 }
 
-ProbeStatus ChecksOnOpenPort()
+// Between two checks, a stop signal ends the run: the bus is idle there.
+bool StopAsked(ChecksRun& run, const char* checkDone)
 {
-    I2CIdle();  // as the relay program leaves the bus after its open
-    if (!CheckModemStatus())
-        return ProbeStatus::BusNotReadable;
-    if (!CheckSdaReadBack())
-        return ProbeStatus::BusNotReadable;
-    if (!CheckCard())
-        return ProbeStatus::NoCardAtAddress;
+    run.lastCheck = checkDone;
+    return StopSignal != 0;
+}
+
+void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
+{
+    if (StopAsked(run, "Device"))
+        return;
+    if (!CheckModemLines()) {
+        run.status = ProbeStatus::BusNotReadable;
+        return;
+    }
+    if (StopAsked(run, "Modem status"))
+        return;
+    const std::optional<ProbeClock> clock = CheckSdaReadBack(driver);
+    if (!clock) {
+        run.status = ProbeStatus::BusNotReadable;
+        return;
+    }
+    if (StopAsked(run, "SDA read-back"))
+        return;
+    if (!CheckCard(*clock)) {
+        run.status = ProbeStatus::NoCardAtAddress;
+        return;
+    }
+    if (StopAsked(run, "Card"))
+        return;
     ReportTiming();
-    return ProbeStatus::CardAnswered;
+    run.lastCheck = "Timing";
+    run.status = ProbeStatus::CardAnswered;
 }
 
 }  // namespace
 
-ProbeStatus RunChecks()
+ChecksRun RunChecks()
 {
-    if (CheckPort() == PortOutcome::DidNotOpen)
-        return ProbeStatus::PortDidNotOpen;
-    const ProbeStatus status = ChecksOnOpenPort();
+    ChecksRun run;
+    run.lastCheck = "Port";
+    if (CheckPort() == PortOutcome::DidNotOpen) {
+        run.status = ProbeStatus::PortFailed;
+        return run;
+    }
+    const std::optional<PortIdentity> identity = IdentityOfCom2();
+    SayDevice(identity);
+    try {
+        ChecksOnOpenPort(run, identity ? identity->driver : std::string());
+    } catch (const AdapterStopped& stopped) {
+        SayLine("Adapter: " + PortName() + " stopped answering: " + stopped.Failure().call + " failed (" +
+                stopped.Failure().error +
+                "). The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
+                "Plug it in again and run the probe once more.");
+        run.status = ProbeStatus::PortFailed;
+    }
     ClosePort();
-    return status;
+    return run;
 }

@@ -6,23 +6,7 @@
 
 #include <string>
 
-namespace {
-
-std::string SystemMessage(DWORD error)
-{
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length == 0 || text == nullptr ? std::string() : std::string(text, length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                                message.back() == '.'))
-        message.pop_back();
-    return message;
-}
-
-}  // namespace
+#include "system_message_win32.h"
 
 std::string WhyPortDidNotOpen(const std::string& devicePath)
 {

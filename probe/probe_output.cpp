@@ -1,9 +1,36 @@
 #include "probe_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#ifndef _WIN32
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+int FirstOutputError = 0;
+
+#ifdef _WIN32
+const char* LineEnd()
+{
+    return "\n";  // the C runtime's text mode adds the carriage return
+}
+#else
+// COM2=/dev/tty makes the user's own terminal the port, and the port layer
+// turns its output processing off: there a bare newline would step down
+// without going back to the start of the line.
+const char* LineEnd()
+{
+    termios settings{};
+    if (tcgetattr(STDOUT_FILENO, &settings) != 0)
+        return "\n";
+    const bool addsReturn = (settings.c_oflag & OPOST) != 0 && (settings.c_oflag & ONLCR) != 0;
+    return addsReturn ? "\n" : "\r\n";
+}
+#endif
 
 bool Holds(const std::vector<std::uint8_t>& values, std::uint8_t value)
 {
@@ -24,8 +51,15 @@ std::string Figure(double value, const char* unit)
 void SayLine(const std::string& line)
 {
     std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fputs(LineEnd(), stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0 && FirstOutputError == 0)
+        FirstOutputError = errno;
+}
+
+int FirstOutputErrorNumber()
+{
+    return FirstOutputError;
 }
 
 std::string AddressByteText(std::uint8_t addressByte)

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
-// One line, flushed at once, so a user sees each check as it ends.
+// One line, flushed at once, so a user sees each check as it ends. On a
+// terminal that does not turn a newline into CR LF, it ends in CR LF.
 void SayLine(const std::string& line);
+
+// The errno of the first line that could not be written; 0 when all were.
+int FirstOutputErrorNumber();
 
 // "0x74"
 std::string AddressByteText(std::uint8_t addressByte);

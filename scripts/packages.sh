@@ -1,6 +1,6 @@
 # The Debian packages each command needs; sourced by run.sh, test.sh and bench.sh.
 # shellcheck shell=bash
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core libudev-dev)
 # build/ is configured with its tests whichever command builds there: GoogleTest,
 # and libxcb for the window test's close request.
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)

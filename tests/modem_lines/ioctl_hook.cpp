@@ -76,6 +76,10 @@ int Serve(StandIn& standIn, unsigned long request, int* lines)
     }
     const std::lock_guard<std::mutex> held(standIn.lock);
     Wait(standIn.setup.latency);
+    if (request != TIOCMGET && standIn.setup.refuseLines) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     switch (request) {
     case TIOCMGET: *lines = standIn.port.Lines(); break;
     case TIOCMBIS: standIn.port.Raise(*lines); break;

@@ -30,7 +30,11 @@ Setup SetupFromEnvironment()
 {
     Setup setup;
     setup.ptyPath = Variable("MODEM_LINES_PTY");
-    setup.ctsWired = Variable("MODEM_LINES_CTS") != "unwired";
+    const std::string cts = Variable("MODEM_LINES_CTS");
+    setup.cts = cts == "unwired" ? CtsWiring::Unwired : (cts == "always-on" ? CtsWiring::AlwaysOn : CtsWiring::Wired);
+    setup.ctsCache =
+        std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_CTS_CACHE_US").c_str(), nullptr, 10));
+    setup.refuseLines = Variable("MODEM_LINES_REFUSE_LINES") == "1";
     setup.cardAddressByte = AddressByteOf(Variable("MODEM_LINES_CARD"), 0x70);
     setup.latency = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_LATENCY_US").c_str(), nullptr, 10));
     setup.refuseRate = Variable("MODEM_LINES_REFUSE_RATE") == "1";

@@ -16,11 +16,12 @@ std::unique_ptr<sim::RelayCard> CardOn(sim::I2cBus& bus, const Setup& setup)
 }  // namespace
 
 WiredPort::WiredPort(const Setup& setup)
-    : ctsWired_(setup.ctsWired), busTrace_(std::make_unique<BusTrace>(bench_.bus, setup.busTracePath))
+    : cts_(setup.cts, setup.ctsCache), busTrace_(std::make_unique<BusTrace>(bench_.bus, setup.busTracePath))
 {
     bench_.card = CardOn(bench_.bus, setup);
     if (bench_.card)
         report_ = std::make_unique<CardReport>(*bench_.card, setup.reportPath);
+    cts_.Saw(adapter_.Cts());
 }
 
 int WiredPort::Lines() const
@@ -30,7 +31,7 @@ int WiredPort::Lines() const
         lines |= TIOCM_DTR;
     if (adapter_.Rts())
         lines |= TIOCM_RTS;
-    if (ctsWired_ && adapter_.Cts())
+    if (cts_.Reported())
         lines |= TIOCM_CTS;
     return lines;
 }
@@ -60,6 +61,7 @@ void WiredPort::Drive(bool dtr, bool rts)
         adapter_.SetDtr(dtr);
     if (rts && !adapter_.Rts())
         adapter_.SetRts(true);
+    cts_.Saw(adapter_.Cts());
 }
 
 }  // namespace modem_lines

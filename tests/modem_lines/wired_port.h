@@ -1,5 +1,5 @@
 // A serial port's modem lines wired to the simulated adapter: DTR drives SDA,
-// RTS drives SCL, CTS reads SDA back (unless it is left unwired, then it is off).
+// RTS drives SCL, CTS reads SDA back as the adapter's class reports it (cts_reading.h).
 // Lines are TIOCM_* bits.
 #pragma once
 
@@ -27,7 +27,7 @@ public:
 private:
     void Drive(bool dtr, bool rts);
 
-    bool ctsWired_;
+    CtsReading cts_;
     sim::SimBench bench_{false};
     std::unique_ptr<BusTrace> busTrace_;  // before the adapter, so it sees the open's levels
     sim::SimAdapter adapter_{bench_};

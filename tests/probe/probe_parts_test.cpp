@@ -8,6 +8,7 @@
 
 #include "address_scan.h"
 #include "bus_timing.h"
+#include "port_identity.h"
 #include "probe_output.h"
 
 namespace {
@@ -92,6 +93,40 @@ TEST(BusTiming, CountsEachBusDelayOfTheFrameAndOfTheBit)
     const BusTiming timing = TimingOf(2e-6, 5e-6, 1e-6);
     EXPECT_DOUBLE_EQ(timing.frame, 62 * 2e-6 + 2 * 5e-6 + 61 * 1e-6);
     EXPECT_NEAR(timing.sclRate, 1 / (3 * 3e-6), 1e-6);
+}
+
+struct IdentityCase {
+    PortIdentity identity;
+    std::string text;
+};
+
+TEST(PortIdentityText, SaysWhatIsKnownAndEscapesTheDevicesOwnStrings)
+{
+    const IdentityCase cases[] = {
+        {{"/dev/ttyUSB0", "USB serial bridge", "ch341-uart", "1a86:7523", "USB Serial", "", ""},
+         "USB serial bridge, driver ch341-uart (1a86:7523 \"USB Serial\")"},
+        {{"/dev/ttyUSB1", "USB serial bridge", "ftdi_sio", "0403:6001", "UART", "Maker", ""},
+         "USB serial bridge, driver ftdi_sio (0403:6001 \"UART\" by \"Maker\")"},
+        {{"/dev/ttyS0", "on-board serial port", "serial", "", "", "", ""}, "on-board serial port, driver serial"},
+        {{"COM3", "USB serial bridge", "usbser", "2e8a:000a", "", "", "USB Serial Device (COM3)"},
+         "\"USB Serial Device (COM3)\", USB serial bridge, driver usbser (2e8a:000a)"},
+        {{"COM1", "", "", "", "", "", ""}, "a serial port"},
+        // A device names itself: its strings cannot act on the terminal.
+        {{"/dev/ttyACM0", "USB serial bridge", "cdc_acm", "1234:5678", "Board\x1b[2J", "", ""},
+         "USB serial bridge, driver cdc_acm (1234:5678 \"Board\\x1B[2J\")"},
+    };
+    for (const IdentityCase& identityCase : cases)
+        EXPECT_EQ(IdentityText(identityCase.identity), identityCase.text) << identityCase.identity.port;
+}
+
+TEST(CtsReport, KnowsTheDriversThatCacheCtsOrReportItAlwaysOn)
+{
+    for (const char* live : {"serial", "serial8250", "ftdi_sio", "cp210x", ""})
+        EXPECT_EQ(CtsReportOf(live), CtsReport::Live) << live;
+    for (const char* cached : {"pl2303", "ch341", "ch341-uart"})
+        EXPECT_EQ(CtsReportOf(cached), CtsReport::Cached) << cached;
+    for (const char* alwaysOn : {"cdc_acm", "usbser"})
+        EXPECT_EQ(CtsReportOf(alwaysOn), CtsReport::AlwaysOn) << alwaysOn;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // with a USB adapter's latency. And its command line.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -16,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "full_fifo.h"
 #include "pty.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr auto kDeadline = std::chrono::seconds(60);
 
@@ -58,10 +62,10 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-// Runs the probe with COM2 and, when modemLines is set, the stand-in loaded
-// on the workbench's pty with those settings.
-ProgramRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
-                    const std::optional<std::map<std::string, std::string>>& modemLines)
+// COM2 and, when modemLines is set, the stand-in loaded on the workbench's
+// pty with those settings.
+EnvironmentChanges ProbeEnvironment(Workbench& bench, const std::optional<std::string>& com2,
+                                    const std::optional<std::map<std::string, std::string>>& modemLines)
 {
     std::map<std::string, std::optional<std::string>> changes{{"COM2", com2}, {"COM2_TRACE", std::nullopt}};
     if (modemLines) {
@@ -74,11 +78,22 @@ ProgramRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
         const char* asan = std::getenv("ASAN_OPTIONS");
         changes["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
     }
-    return RunProgram(RELAYCARD_PROBE, {}, changes, kDeadline);
+    return changes;
+}
+
+ProgramRun RunProbeOn(Workbench& bench, const std::optional<std::string>& com2,
+                      const std::optional<std::map<std::string, std::string>>& modemLines)
+{
+    return RunProgram(RELAYCARD_PROBE, {}, ProbeEnvironment(bench, com2, modemLines), kDeadline);
 }
 
 const std::vector<std::string> kAllChecks{"Port", "Modem status", "SDA read-back", "Card", "Timing"};
 const std::vector<std::string> kUpToCard{"Port", "Modem status", "SDA read-back", "Card"};
+// A tty path also gets what the machine knows of its device.
+const std::vector<std::string> kAllTtyChecks{"Port", "Device", "Modem status", "SDA read-back", "Card", "Timing"};
+const std::vector<std::string> kTtyUpToCard{"Port", "Device", "Modem status", "SDA read-back", "Card"};
+const std::vector<std::string> kTtyUpToReadBack{"Port", "Device", "Modem status", "SDA read-back"};
+const std::vector<std::string> kTtyUpToModemStatus{"Port", "Device", "Modem status"};
 
 struct ProbeCase {
     const char* name;
@@ -112,20 +127,57 @@ const ProbeCase kCases[] = {
       "     0  2  4  6  8  a  c  e\n40: -- -- -- -- -- -- -- --\n70: -- -- -- -- -- -- -- --\n"}},
     {"missing_path", [](Workbench& bench) { return bench.dir.File("ttyGone"); }, std::nullopt, 1, {"Port"},
      {"Port: COM2 did not open: the line above says why."}},
-    {"pty_without_modem_lines", OnPty, std::nullopt, 2, {"Port", "Modem status"},
-     {"Modem status: COM2 cannot report CTS (GetCommModemStatus fails)", "pseudo-terminal"}},
-    {"modem_lines_wired", OnPty, Settings{}, 0, kAllChecks,
+    {"pty_without_modem_lines", OnPty, std::nullopt, 2, kTtyUpToModemStatus,
+     {"Device: COM2 (/dev/pts/", ") has no device record (a pseudo-terminal",
+      "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)",
+      "pseudo-terminal"}},
+    {"modem_lines_wired", OnPty, Settings{}, 0, kAllTtyChecks,
      {"Modem status: COM2 reports its modem lines; with the bus idle CTS is on",
-      "Card: the relay card answers at address byte 0x70"}},
-    {"modem_lines_cts_unwired", OnPty, Settings{{"MODEM_LINES_CTS", "unwired"}}, 2,
-     {"Port", "Modem status", "SDA read-back"},
+      "it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
+      "address was sent; no relay moved).\n"}},
+    {"modem_lines_cts_unwired", OnPty, Settings{{"MODEM_LINES_CTS", "unwired"}}, 2, kTtyUpToReadBack,
      {"SDA read-back: DTR released SDA but CTS still reads low: CTS is not wired to SDA"}},
-    {"modem_lines_card_at_0x74", OnPty, Settings{{"MODEM_LINES_CARD", "0x74"}}, 3, kUpToCard,
+    {"modem_lines_card_at_0x74", OnPty, Settings{{"MODEM_LINES_CARD", "0x74"}}, 3, kTtyUpToCard,
      {"Card: nothing answers at address byte 0x70; a device answers at 0x74; the card's address straps may differ",
       "70: -- -- 74 -- -- -- -- --\n"}},
-    {"modem_lines_rate_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_RATE", "1"}}, 0, kAllChecks,
+    {"modem_lines_rate_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_RATE", "1"}}, 0, kAllTtyChecks,
      {"Port: COM2 is open, but its driver refused the mode com2:91200,N,8,1", "so the checks go on",
       "answers at address byte 0x70"}},
+    // The adapter classes, by how their drivers answer the line calls.
+    {"live_cts_usb_bridge", OnPty,
+     Settings{{"MODEM_LINES_LATENCY_US", "200"}, {"MODEM_LINES_DRIVER", "ftdi_sio"},
+              {"MODEM_LINES_USB", "0403:6001 USB UART"}},
+     0, kAllTtyChecks,
+     {"): USB serial bridge, driver ftdi_sio (0403:6001 \"USB UART\").", "it shows each change at the first read",
+      "Card: the relay card answers at address byte 0x70 (only its address was sent; no relay moved).\n"}},
+    {"cached_cts_usb_bridge", OnPty,
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"},
+              {"MODEM_LINES_USB", "1a86:7523 USB Serial"}},
+     0, kAllTtyChecks,
+     {"): USB serial bridge, driver ch341-uart (1a86:7523 \"USB Serial\").",
+      "but a change shows on CTS only after ", "as the driver ch341-uart answers from the status its chip last sent",
+      "longer than one line call, so the relay program reads the card's "
+      "acknowledge from a stale CTS. Relays still switch",
+      "Card: the relay card answers at address byte 0x70 (only its address was sent; no relay moved), asked with "
+      "the probe's slow clock"}},
+    {"cached_cts_card_at_0x74", OnPty,
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_CARD", "0x74"}}, 3, kTtyUpToCard,
+     {"from a stale CTS", "a device answers at 0x74", "70: -- -- 74 -- -- -- -- --\n"}},
+    {"cts_always_on_cdc_acm", OnPty,
+     Settings{{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"},
+              {"MODEM_LINES_USB", "2e8a:000a Board CDC"}},
+     2, kTtyUpToReadBack,
+     {"driver cdc_acm (2e8a:000a \"Board CDC\")",
+      "SDA read-back: CTS stays on whatever DTR does, and the driver cdc_acm reports CTS on whatever the line does: "
+      "this adapter cannot read SDA back",
+      "Relays can still be switched"}},
+    {"cts_always_on_unknown_driver", OnPty, Settings{{"MODEM_LINES_CTS", "always-on"}}, 2, kTtyUpToReadBack,
+     {"DTR pulled SDA low but CTS still reads high", "or the adapter reports CTS always on"}},
+    {"lines_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, 2,
+     kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: "
+      "Operation not supported)",
+      "no relay can be switched through this adapter"}},
 };
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
@@ -191,12 +243,172 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64Milliseconds)
     EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
 }
 
+// The adapter vanishes at the Nth line call (COM2=sim:fail-from=N), wherever
+// that falls in the run: the probe says so, with the call and its error, and
+// exits 1; never a wiring or card verdict. From the N past its last call on,
+// the run is whole.
+TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
+{
+    constexpr int kLastN = 520;
+    std::string wrong;
+    int lastVanished = 0;
+    for (int n = 1; n <= kLastN; ++n) {
+        const ProgramRun run = RunProgram(
+            RELAYCARD_PROBE, {}, {{"COM2", "sim:fail-from=" + std::to_string(n)}, {"COM2_TRACE", std::nullopt}},
+            kDeadline);
+        const std::vector<std::string> checks = ChecksThatSpoke(run.standardOutput);
+        const bool whole = run.exitCode == 0 && checks == kAllChecks;
+        const bool vanished = run.exitCode == 1 && !checks.empty() && checks.back() == "Adapter" &&
+                              run.standardOutput.find("Adapter: COM2 stopped answering: ") != std::string::npos &&
+                              run.standardOutput.find(" failed (Input/output error). The adapter was unplugged or "
+                                                      "its driver failed") != std::string::npos;
+        if (vanished && lastVanished == n - 1)
+            lastVanished = n;
+        else if (!(whole && lastVanished > 0))
+            wrong += "fail-from=" + std::to_string(n) + " (exit " + std::to_string(run.exitCode) + "):\n" +
+                     run.standardOutput;
+        if (wrong.size() > 4000)
+            break;
+    }
+    EXPECT_EQ(wrong, "");
+    // Idle, modem status, read-back, one address frame and 400 timed calls.
+    EXPECT_GT(lastVanished, 400);
+}
+
+// Its report lost: the status says so, as the demo's does.
+TEST(ProbeOutput, LostToAFullDiskMakesTheStatus1AndIsSaid)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+          std::vector<std::string>{"--list"}}) {
+        TempDir dir;
+        SpawnedProgram probe(RELAYCARD_PROBE, {{"COM2", "sim"}, {"COM2_TRACE", std::nullopt}}, dir.Path().string(),
+                             SpawnOptions{arguments, "/dev/full"});
+        const ProgramEnd end = probe.Wait(kDeadline);
+        const std::string asked = arguments.empty() ? "the checks" : arguments[0];
+        EXPECT_EQ(end.exitCode, 1) << asked << ": " << end.Describe();
+        EXPECT_NE(probe.StandardError().find("relaycard-probe: standard output: No space left on device\n"),
+                  std::string::npos)
+            << asked << ": " << probe.StandardError();
+    }
+}
+
+// COM2 is the terminal the report goes to (COM2=/dev/tty): the port layer
+// turned its output processing off, and the lines still start at the left.
+TEST(ProbeOutput, OnTheTerminalThatIsTheTtyPortEndsLinesInCarriageReturnAndNewline)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    SpawnedProgram probe(RELAYCARD_PROBE, ProbeEnvironment(bench, bench.pty.Path(), std::nullopt),
+                         bench.dir.Path().string(), SpawnOptions{{}, bench.pty.Path()});
+    const ProgramEnd end = probe.Wait(kDeadline);
+    const std::string written = bench.pty.WrittenToSlave();
+    EXPECT_EQ(end.exitCode, 2) << end.Describe() << probe.StandardError();
+    ASSERT_NE(written.find("Port: COM2 is open"), std::string::npos) << written;
+    for (std::size_t at = written.find('\n'); at != std::string::npos; at = written.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && written[at - 1] == '\r') << "a bare newline at byte " << at << " of:\n" << written;
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out)
+{
+    *out << signalCase.name;
+}
+
+class ProbeSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// Ctrl+C, a hang-up, a kill or a reader that went away (| head -1) while the
+// checks run on a tty: the probe stops after the check under way, gives the
+// port back (its settings as found, no exclusive lock left) and ends by that signal.
+TEST_P(ProbeSignal, StopsAfterTheCheckUnderWayAndGivesThePortBack)
+{
+    const SignalCase& signalCase = GetParam();
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo reader(bench.dir.File("report"), 4000);
+    ASSERT_TRUE(reader.Ready());
+    const bool pipe = signalCase.signal == SIGPIPE;
+    // 1 ms a line call: the run lasts about half a second.
+    SpawnedProgram probe(RELAYCARD_PROBE,
+                         ProbeEnvironment(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}}),
+                         bench.dir.Path().string(), SpawnOptions{{}, pipe ? reader.Path() : std::string()});
+    ASSERT_TRUE(probe.WaitToSay("COM2 (", 10s)) << probe.StandardError();
+    if (pipe)
+        reader.CloseReader();
+    else
+        probe.Signal(signalCase.signal);
+
+    const ProgramEnd end = probe.Wait(kDeadline);
+    EXPECT_EQ(end.signal, signalCase.signal) << end.Describe() << "\n" << probe.StandardError();
+    EXPECT_NE(probe.StandardError().find(std::string("relaycard-probe: ") + signalCase.name +
+                                         " - stopped after the check \""),
+              std::string::npos)
+        << probe.StandardError();
+    if (!pipe) {
+        EXPECT_EQ(probe.StandardOutput().find("Timing:"), std::string::npos) << probe.StandardOutput();
+    }
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were given back";
+    EXPECT_TRUE(bench.pty.Hold()) << "the port is free for the next program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
+                                           SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGPIPE", SIGPIPE}),
+                         [](const ::testing::TestParamInfo<SignalCase>& signalCase) {
+                             return std::string(signalCase.param.name);
+                         });
+
+bool RunsUnderStrace()
+{
+    const ProgramRun run = RunProgram("/usr/bin/strace", {"-o", "/dev/null", "/bin/true"}, {}, kDeadline);
+    return run.finished && run.exitCode == 0;
+}
+
+// The leak check cannot run under ptrace.
+std::string WithoutLeakCheck()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string(asan ? asan : "") + ":detect_leaks=0";
+}
+
+// --list names each serial port with its driver, and opens none of them:
+// strace, not the probe, says which files it opened.
+TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
+{
+    if (!RunsUnderStrace())
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const std::string calls = dir.File("calls.txt");
+    const ProgramRun run = RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls,
+                                                          RELAYCARD_PROBE, "--list"},
+                                      {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::vector<std::string> lines = LinesOf(run.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        if (line == "No serial port found on this machine.")
+            continue;
+        EXPECT_EQ(line.rfind("/dev/", 0), 0u) << line;
+        EXPECT_NE(line.find(": "), std::string::npos) << line;
+        EXPECT_NE(line.find(", driver "), std::string::npos) << line;
+        EXPECT_EQ(line.find("/dev/tty0:"), std::string::npos) << "a virtual console is no serial port: " << line;
+    }
+    for (const std::string& call : LinesOf(FileText(calls)))
+        EXPECT_EQ(call.find("\"/dev/tty"), std::string::npos) << "a port was opened: " << call;
+    EXPECT_EQ(run.standardError, "") << "COM2 was not opened either";
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> arguments;
     int exitStatus;
     std::string output;  // standard output, whole
-    std::string error;   // standard error, whole
+    std::string error;   // standard error, whole; for a wrong argument, the line before the usage
 };
 
 void PrintTo(const ArgumentCase& argumentCase, std::ostream* out)
@@ -204,7 +416,7 @@ void PrintTo(const ArgumentCase& argumentCase, std::ostream* out)
     *out << argumentCase.name << " (exit " << argumentCase.exitStatus << ")";
 }
 
-const std::string kUsage = "usage: relaycard-probe [--help | --version]\n";
+const std::string kUsage = "usage: relaycard-probe [--list | --help | --version]\n";
 
 class ProbeArguments : public ::testing::TestWithParam<ArgumentCase> {};
 
@@ -219,8 +431,8 @@ TEST_P(ProbeArguments, AnswerWithoutTouchingThePort)
         EXPECT_EQ(run.standardOutput.rfind(kUsage, 0), 0u) << run.standardOutput;
     else
         EXPECT_EQ(run.standardOutput, argumentCase.output);
-    if (argumentCase.error == kUsage)
-        EXPECT_EQ(run.standardError.rfind(kUsage, 0), 0u) << run.standardError;
+    if (argumentCase.exitStatus == 64)
+        EXPECT_EQ(run.standardError.rfind(argumentCase.error + "\n" + kUsage, 0), 0u) << run.standardError;
     else
         EXPECT_EQ(run.standardError, argumentCase.error);
     EXPECT_EQ(run.standardError.find("COM2:"), std::string::npos) << run.standardError;
@@ -229,11 +441,13 @@ TEST_P(ProbeArguments, AnswerWithoutTouchingThePort)
 const ArgumentCase kArguments[] = {
     {"help", {"--help"}, 0, kUsage, ""},
     {"version", {"--version"}, 0, std::string("relaycard-probe ") + RELAYCARD_VERSION + "\n", ""},
-    {"unknown_option", {"--verbose"}, 64, "", kUsage},
-    {"short_help_is_not_known", {"-h"}, 64, "", kUsage},
-    {"a_port_name", {"COM3"}, 64, "", kUsage},
-    {"empty_argument", {""}, 64, "", kUsage},
-    {"help_with_more", {"--help", "--version"}, 64, "", kUsage},
+    {"unknown_option", {"--verbose"}, 64, "", "relaycard-probe: unknown argument '--verbose'"},
+    {"short_help_is_not_known", {"-h"}, 64, "", "relaycard-probe: unknown argument '-h'"},
+    {"a_port_name", {"COM3"}, 64, "", "relaycard-probe: unknown argument 'COM3'"},
+    {"empty_argument", {""}, 64, "", "relaycard-probe: unknown argument ''"},
+    {"escape_in_argument", {"\x1b[2J"}, 64, "", "relaycard-probe: unknown argument '\\x1B[2J'"},
+    {"help_with_more", {"--help", "--version"}, 64, "",
+     "relaycard-probe: one argument at most, and '--version' is a second one"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments),

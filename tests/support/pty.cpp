@@ -29,6 +29,25 @@ termios Pty::Settings() const
     return settings;
 }
 
+bool Pty::AsAtStart() const
+{
+    const termios now = Settings();
+    return now.c_iflag == atStart_.c_iflag && now.c_oflag == atStart_.c_oflag && now.c_cflag == atStart_.c_cflag &&
+           now.c_lflag == atStart_.c_lflag && cfgetospeed(&now) == cfgetospeed(&atStart_);
+}
+
+std::string Pty::WrittenToSlave() const
+{
+    std::string written;
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(got));
+    fcntl(master_, F_SETFL, flags);
+    return written;
+}
+
 void Pty::Change(void (*change)(termios&)) const
 {
     termios settings = Settings();

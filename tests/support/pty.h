@@ -20,6 +20,10 @@ public:
     termios Settings() const;
     // The slave's settings when the pty was made.
     const termios& AtStart() const { return atStart_; }
+    // True when the slave's flags and speed are what they were when the pty was made.
+    bool AsAtStart() const;
+    // What was written to the slave and not read yet, as it reached the master.
+    std::string WrittenToSlave() const;
     // Changes the slave's settings behind the port's back.
     void Change(void (*change)(termios&)) const;
     // What was written to the slave so far, that is what went out over TxD.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # relaycard-probe.exe under Wine. COM2 on a pty: the port opens, but a pty
 # has no modem lines, so GetCommModemStatus fails and the probe says so and
-# exits 2. COM2 on a path that is not there: the port does not open, the
-# probe gives Windows' own reason and exits 1. --version answers as on Linux.
+# exits 2; SetupAPI has no device of the Ports class for it under Wine, so the
+# probe says it has no device record. COM2 on a path that is not there: the
+# port does not open, the probe gives Windows' own reason and exits 1.
+# --version answers as on Linux, and exits 1 when its output is lost. --list
+# names what HARDWARE\DEVICEMAP\SERIALCOMM holds, a port added there too.
 # usage: probe_under_wine.sh PROBE_EXE ARTIFACT_DIR
 set -euo pipefail
 source "$(dirname "$0")/wine_bench.sh"
@@ -12,10 +15,11 @@ require_wine
 [ -f "$probe" ] || { echo "no $probe" >&2; exit 1; }
 mkdir -p "$artifacts"
 
-# A console program, and only what every Windows has: it is linked statically.
+# A console program, and only what every Windows has: it is linked statically,
+# and SetupAPI and the registry functions are Windows's own DLLs.
 dlls=$(x86_64-w64-mingw32-objdump -p "$probe" | sed -n 's/^\s*DLL Name: //p')
 echo "$probe ($(stat -c %s "$probe") bytes) needs:" $dlls
-if grep -viqE '^(KERNEL32|msvcrt)\.dll$' <<<"$dlls"; then
+if grep -viqE '^(KERNEL32|msvcrt|SETUPAPI|ADVAPI32)\.dll$' <<<"$dlls"; then
   echo "FAIL: $probe needs a DLL that Windows does not ship" >&2
   exit 1
 fi
@@ -48,10 +52,24 @@ says() {
 run_probe version 0 --version
 [ "$(cat "$artifacts/probe-version.txt")" = "relaycard-probe 1.0.0" ] || { echo "FAIL: --version" >&2; exit 1; }
 
+status=0
+timeout 120 wine "$probe" --version >/dev/full 2>"$artifacts/probe-lost.stderr.txt" || status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: --version >/dev/full exits $status, expected 1" >&2; exit 1; }
+grep -qF "relaycard-probe: standard output: " "$artifacts/probe-lost.stderr.txt" ||
+  { echo "FAIL: the lost output was not said" >&2; exit 1; }
+
+wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\RelaycardTest' /t REG_SZ /d COM7 /f >/dev/null
+run_probe list 0 --list
+says list 'COM7: serial port, device \Device\RelaycardTest'
+while read -r _ type port; do
+  [ "$type" = REG_SZ ] && says list "$port: "
+done < <(wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' | tr -d '\r')
+
 run_probe pty 2
 says pty "Port: COM2 is open"
-says pty "Modem status: COM2 cannot report CTS (GetCommModemStatus fails)"
-[ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 2 ] || { echo "FAIL: the probe went on after the modem status" >&2; exit 1; }
+says pty "Device: COM2 has no device record"
+says pty "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: "
+[ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 3 ] || { echo "FAIL: the probe went on after the modem status" >&2; exit 1; }
 
 ln -sfn "$(mktemp -u /tmp/relaycard-no-port.XXXXXX)" "$WINEPREFIX/dosdevices/com2"
 run_probe missing-port 1

@@ -37,7 +37,7 @@ bool Sensible(const DCB& after, const DCB& before)
     const bool byteSizeOk = after.ByteSize == before.ByteSize || (after.ByteSize >= 5 && after.ByteSize <= 8);
     const bool parityOk = after.Parity == before.Parity || after.Parity <= SPACEPARITY;
     const bool stopOk = after.StopBits == before.StopBits || after.StopBits <= TWOSTOPBITS;
-    return after.BaudRate != 0 && byteSizeOk && parityOk && stopOk;
+    return byteSizeOk && parityOk && stopOk;  // any rate, 0 baud too, as Windows takes it
 }
 
 }  // namespace

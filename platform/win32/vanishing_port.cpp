@@ -1,5 +1,7 @@
 #include "vanishing_port.h"
 
+#include "last_error.h"
+
 namespace win32 {
 
 namespace {
@@ -11,22 +13,25 @@ public:
     {
     }
 
-    bool GetState(DCB& dcb) override { return !gone_ && port_->GetState(dcb); }
-    bool SetState(const DCB& dcb) override { return !gone_ && port_->SetState(dcb); }
-    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return !gone_ && port_->SetTimeouts(timeouts); }
+    bool GetState(DCB& dcb) override { return StillThere() && port_->GetState(dcb); }
+    bool SetState(const DCB& dcb) override { return StillThere() && port_->SetState(dcb); }
+    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return StillThere() && port_->SetTimeouts(timeouts); }
     bool Escape(DWORD function) override { return !CountLineOperation() && port_->Escape(function); }
     bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
-    bool SetLine(ControlLine line, bool raised) override { return !gone_ && port_->SetLine(line, raised); }
+    bool SetLine(ControlLine line, bool raised) override { return StillThere() && port_->SetLine(line, raised); }
     bool Levels(LineLevels& levels) override { return !gone_ && port_->Levels(levels); }
     void WatchLines(LineWatcher* watcher) override { port_->WatchLines(watcher); }
 
 private:
+    // A port whose adapter is gone fails as a device that stopped working.
+    bool StillThere() const { return !gone_ || Fail(ERROR_GEN_FAILURE); }
+
     // true once the adapter is gone, from the line operation it vanishes at.
     bool CountLineOperation()
     {
         ++lineOperations_;
         gone_ = gone_ || lineOperations_ >= vanishesAt_;
-        return gone_;
+        return !StillThere();
     }
 
     std::uint64_t vanishesAt_;

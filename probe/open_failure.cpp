@@ -1,21 +1,21 @@
-// OpenPort's later calls on the invalid handle overwrite CreateFileA's error,
-// so the open is tried once more for its reason alone.
+// OpenPort's later calls on the invalid handle overwrite CreateFileA's last
+// error, so the open is tried once more for its reason alone. The same on
+// Windows and on Linux, where the port layer keeps the last error the same way.
 #include "open_failure.h"
-
-#include <windows.h>
 
 #include <string>
 
+#include "win32_comm.h"
+
 namespace {
 
+// The system's words without the line end and full stop Windows puts after them.
 std::string SystemMessage(DWORD error)
 {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length == 0 || text == nullptr ? std::string() : std::string(text, length);
-    LocalFree(text);
+    char text[512];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                        0, text, sizeof text, nullptr);
+    std::string message(text, length);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                                 message.back() == '.'))
         message.pop_back();

@@ -26,14 +26,20 @@ void Say(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// The last failed open's words, until an open succeeds.
+std::string& LastFailureSaid()
+{
+    static std::string said;
+    return said;
+}
+
 // Why an open failed, said once: a second try that fails for the same words
 // (as a caller asking GetLastError after OpenPort makes) adds nothing.
 void SayWhyOpenFailed(const std::string& line)
 {
-    static std::string lastSaid;
-    if (line != lastSaid)
+    if (line != LastFailureSaid())
         Say(line);
-    lastSaid = line;
+    LastFailureSaid() = line;
 }
 
 win32::PortTrace OpenTrace(const std::string& device)
@@ -120,6 +126,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
         return INVALID_HANDLE_VALUE;
     }
     Say(win32::Description(backing));
+    LastFailureSaid().clear();
     SetLastError(ERROR_SUCCESS);
 
     PortEntry entry{device, OpenTrace(device), std::move(backend)};

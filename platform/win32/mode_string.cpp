@@ -6,8 +6,8 @@
 // The keyword form changes what it names, and the stop bits always: one when
 // it names none (two for 110 baud). The short form sets the flow control as
 // well, from its last field; 110 baud without stop bits means two there too.
-// A blank is a space; none may lead the string or follow an '='. 0 baud is a
-// rate like any other. A string that is wrong anywhere changes nothing, so
+// A blank is a space; none may lead the string, stand by an '=' or end a
+// keyword string. 0 baud is a rate like any other. A string that is wrong anywhere changes nothing, so
 // the port keeps the state GetCommState gave.
 #include <cstddef>
 #include <iterator>

@@ -1,6 +1,7 @@
 // BuildCommDCBA under libFuzzer: any bytes as a mode string. It must not
-// crash or hang, a refused string must leave the DCB as it was, and an
-// accepted one may only change what a mode string can name.
+// crash or hang, a refused string must leave the DCB as it was and set
+// ERROR_INVALID_PARAMETER, and an accepted one may only change what a mode
+// string can name, and leaves the last error alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DCB before = Patterned();
     DCB after = before;
 
+    constexpr DWORD untouched = 0x2C0FFEE0;
+    SetLastError(untouched);
     if (BuildCommDCBA(mode.c_str(), &after) == FALSE) {
-        if (std::memcmp(&after, &before, sizeof(DCB)) != 0)
+        if (std::memcmp(&after, &before, sizeof(DCB)) != 0 || GetLastError() != ERROR_INVALID_PARAMETER)
             std::abort();
-    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before)) {
+    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before) || GetLastError() != untouched) {
         std::abort();
     }
     return 0;

@@ -1,6 +1,7 @@
 // BuildCommDCBA under libFuzzer: any bytes as a mode string. It must not
-// crash or hang, a refused string must leave the DCB as it was, and an
-// accepted one may only change what a mode string can name.
+// crash or hang, a refused string must leave the DCB as it was and set
+// ERROR_INVALID_PARAMETER, and an accepted one may only change what a mode
+// string can name, and leaves the last error alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +38,7 @@ bool Sensible(const DCB& after, const DCB& before)
     const bool byteSizeOk = after.ByteSize == before.ByteSize || (after.ByteSize >= 5 && after.ByteSize <= 8);
     const bool parityOk = after.Parity == before.Parity || after.Parity <= SPACEPARITY;
     const bool stopOk = after.StopBits == before.StopBits || after.StopBits <= TWOSTOPBITS;
-    return after.BaudRate != 0 && byteSizeOk && parityOk && stopOk;
+    return byteSizeOk && parityOk && stopOk;  // any rate, 0 baud too, as Windows takes it
 }
 
 }  // namespace
@@ -49,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DCB before = Patterned();
     DCB after = before;
 
+    constexpr DWORD untouched = 0x2C0FFEE0;
+    SetLastError(untouched);
     if (BuildCommDCBA(mode.c_str(), &after) == FALSE) {
-        if (std::memcmp(&after, &before, sizeof(DCB)) != 0)
+        if (std::memcmp(&after, &before, sizeof(DCB)) != 0 || GetLastError() != ERROR_INVALID_PARAMETER)
             std::abort();
-    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before)) {
+    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before) || GetLastError() != untouched) {
         std::abort();
     }
     return 0;

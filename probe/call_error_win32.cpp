@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "system_message_win32.h"
+#include "system_message.h"
 
 void ClearCallError()
 {
@@ -14,6 +14,5 @@ std::string CallErrorText()
     const DWORD error = GetLastError();
     if (error == 0)
         return "no reason given";
-    const std::string message = SystemMessage(error);
-    return (message.empty() ? "Windows error" : message) + " (error " + std::to_string(error) + ")";
+    return SystemErrorText(error);
 }

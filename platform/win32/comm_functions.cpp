@@ -1,11 +1,13 @@
 // The Win32 serial functions, dispatched by handle to the backend that holds
 // the port. A handle that is not open (0, INVALID_HANDLE_VALUE, closed,
-// unknown) makes every call return FALSE. What a call changed on the lines
+// unknown) makes every call return FALSE with ERROR_INVALID_HANDLE; a backend
+// that fails has set the last error itself. What a call changed on the lines
 // goes to the port's trace here, once the call has succeeded.
 #include <cstdio>
 #include <string>
 
 #include "dcb_rules.h"
+#include "last_error.h"
 #include "open_backend.h"
 #include "open_ports.h"
 #include "port_backing.h"
@@ -22,6 +24,22 @@ using win32::TracedLine;
 void Say(const std::string& line)
 {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The last failed open's words, until an open succeeds.
+std::string& LastFailureSaid()
+{
+    static std::string said;
+    return said;
+}
+
+// Why an open failed, said once: a second try that fails for the same words
+// (as a caller asking GetLastError after OpenPort makes) adds nothing.
+void SayWhyOpenFailed(const std::string& line)
+{
+    if (line != LastFailureSaid())
+        Say(line);
+    LastFailureSaid() = line;
 }
 
 win32::PortTrace OpenTrace(const std::string& device)
@@ -58,15 +76,18 @@ TracedLine TracedLineOf(win32::ControlLine line)
 }
 
 // fDtrControl and fRtsControl, once the port took the rest of the DCB. Best
-// effort: a pty has no modem lines and still takes the framing.
+// effort: a pty has no modem lines and still takes the framing, and the last
+// error stays as the call that succeeded found it.
 void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 {
+    const DWORD lastError = GetLastError();
     win32::ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
         if (entry.backend->SetLine(line, raised) && entry.trace.IsOn()) {
             entry.trace.Control(TracedLineOf(line), raised);
             entry.trace.EndOfCall();
         }
     });
+    SetLastError(lastError);
 }
 
 void TraceEscape(DWORD function, win32::PortTrace& trace)
@@ -88,10 +109,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
                           DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/)
 {
     // Only serial ports are opened, and always exclusively.
+    // A name that is no port here is not found, as Windows has no such device.
     const std::string device = win32::SerialDeviceName(lpFileName);
     if (device.empty()) {
-        Say((lpFileName == nullptr ? std::string("(no name)") : win32::PrintableText(lpFileName)) +
-            ": not a serial port (COM1 to COM255)");
+        SayWhyOpenFailed((lpFileName == nullptr ? std::string("(no name)") : win32::PrintableText(lpFileName)) +
+                         ": not a serial port (COM1 to COM255)");
+        win32::Fail(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
 
@@ -99,10 +122,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
     std::string error;
     auto backend = win32::OpenBackend(backing, error);
     if (!backend) {
-        Say(win32::SpokenName(backing) + ": " + error);
+        SayWhyOpenFailed(win32::SpokenName(backing) + ": " + error);
         return INVALID_HANDLE_VALUE;
     }
     Say(win32::Description(backing));
+    LastFailureSaid().clear();
+    SetLastError(ERROR_SUCCESS);
 
     PortEntry entry{device, OpenTrace(device), std::move(backend)};
     const HANDLE handle = win32::RegisterPort(std::move(entry));
@@ -113,21 +138,27 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
 
 BOOL WINAPI CloseHandle(HANDLE hObject)
 {
-    return win32::ForgetPort(hObject) ? TRUE : FALSE;
+    return win32::ForgetPort(hObject) ? TRUE : win32::Fail(ERROR_INVALID_HANDLE);
 }
 
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
     win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr || lpDCB == nullptr)
-        return FALSE;
+    if (backend == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (lpDCB == nullptr)
+        return win32::Fail(ERROR_INVALID_PARAMETER);
     return backend->GetState(*lpDCB) ? TRUE : FALSE;
 }
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
     PortEntry* entry = win32::FindPort(hFile);
-    if (entry == nullptr || lpDCB == nullptr || !entry->backend->SetState(*lpDCB))
+    if (entry == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (lpDCB == nullptr)
+        return win32::Fail(ERROR_INVALID_PARAMETER);
+    if (!entry->backend->SetState(*lpDCB))
         return FALSE;
     ApplyLineControlOf(*lpDCB, *entry);
     return TRUE;
@@ -136,30 +167,38 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
     win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr || lpCommTimeouts == nullptr)
-        return FALSE;
+    if (backend == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (lpCommTimeouts == nullptr)
+        return win32::Fail(ERROR_INVALID_PARAMETER);
     return backend->SetTimeouts(*lpCommTimeouts) ? TRUE : FALSE;
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 {
     PortEntry* entry = win32::FindPort(hFile);
-    if (entry == nullptr || !entry->backend->Escape(dwFunc))
+    if (entry == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (!entry->backend->Escape(dwFunc))
         return FALSE;
     if (entry->trace.IsOn())
         TraceEscape(dwFunc, entry->trace);
     return TRUE;
 }
 
+// A port that cannot tell its lines reports none of them on: the status is 0.
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
 {
     PortEntry* entry = win32::FindPort(hFile);
-    if (entry == nullptr || lpModemStat == nullptr)
-        return FALSE;
+    if (entry == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (lpModemStat == nullptr)
+        return win32::Fail(ERROR_INVALID_PARAMETER);
     DWORD status = 0;
-    if (!entry->backend->ModemStatus(status))
-        return FALSE;
+    const bool answered = entry->backend->ModemStatus(status);
     *lpModemStat = status;
+    if (!answered)
+        return FALSE;
     if (entry->trace.IsOn()) {
         entry->trace.Call(TracedLine::CTS, (status & MS_CTS_ON) != 0);
         entry->trace.EndOfCall();

@@ -1,17 +1,21 @@
 // BuildCommDCBA: the mode string the system opens its port with, read into a
-// DCB. Two forms follow an optional "COMn:":
+// DCB, as Windows reads it. Two forms follow an optional "COMn:" (a blank may
+// stand before the colon, or instead of it):
 //   short    baud[,parity[,data[,stop[,x|p]]]]       "91200,N,8,1"
 //   keyword  key=value separated by blanks           "baud=91200 parity=n dtr=off"
-// The keyword form changes only what it names; the short form sets the flow
-// control as well, from its last field. 110 baud without stop bits means two.
-// A string that is wrong anywhere changes nothing, so the port keeps the
-// state GetCommState gave.
+// The keyword form changes what it names, and the stop bits always: one when
+// it names none (two for 110 baud). The short form sets the flow control as
+// well, from its last field; 110 baud without stop bits means two there too.
+// A blank is a space; none may lead the string, stand by an '=' or end a
+// keyword string. 0 baud is a rate like any other. A string that is wrong anywhere changes nothing, so
+// the port keeps the state GetCommState gave.
 #include <cstddef>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "com_port_number.h"
+#include "last_error.h"
 #include "mode_string_parts.h"
 #include "win32_comm.h"
 
@@ -92,6 +96,14 @@ void ApplyStopBitsOf110Baud(bool baudNamed, bool stopBitsNamed, DCB& dcb)
         dcb.StopBits = TWOSTOPBITS;
 }
 
+// The keyword form always leaves the stop bits set: one, unless it named them or 110 baud.
+void ApplyDefaultStopBits(bool baudNamed, bool stopBitsNamed, DCB& dcb)
+{
+    if (!stopBitsNamed)
+        dcb.StopBits = ONESTOPBIT;
+    ApplyStopBitsOf110Baud(baudNamed, stopBitsNamed, dcb);
+}
+
 // to= is about time-outs, which live outside the DCB: checked, then dropped.
 bool CheckTimeoutSwitch(std::string_view value, DCB&)
 {
@@ -152,15 +164,13 @@ using ApplyValue = bool (*)(std::string_view value, DCB& dcb);
 
 // --- The device prefix.
 
-// What follows "COMn:" or "\\.\COMn:"; the colon may be left out, as the
-// mode command allows, when a blank or the end follows the number. Without a
-// whole prefix the text stays as it is and fails later as a mode, as
-// "COM0:9600" should.
+// What follows "COMn:"; the colon may be left out, as the mode command
+// allows, when a blank or the end follows the number, and blanks may stand
+// before and after it. Without a whole prefix the text stays as it is and
+// fails later as a mode, as "COM0:9600" should.
 std::string_view AfterDevicePrefix(std::string_view text)
 {
     std::string_view rest = text;
-    SkipBlanks(rest);
-    ConsumeIgnoringCase(rest, "\\\\.\\");
     if (!ConsumeIgnoringCase(rest, "com"))
         return text;
     if (!win32::IsComPortNumber(TakeWhile(rest, IsDigit)))
@@ -168,7 +178,8 @@ std::string_view AfterDevicePrefix(std::string_view text)
     if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != ':')
         return text;
     SkipBlanks(rest);
-    ConsumeIgnoringCase(rest, ":");
+    if (ConsumeIgnoringCase(rest, ":"))
+        SkipBlanks(rest);
     return rest;
 }
 
@@ -210,7 +221,7 @@ bool ApplyShortForm(std::string_view text, DCB& dcb)
     return true;
 }
 
-// --- The keyword form: key=value pairs, blanks allowed around '='.
+// --- The keyword form: key=value pairs, one or more blanks between them, none around '='.
 
 struct Keyword {
     std::string_view name;
@@ -244,39 +255,41 @@ bool ApplyKeywordForm(std::string_view text, DCB& dcb)
     bool baudNamed = false;
     bool stopBitsNamed = false;
     while (!text.empty()) {
-        const std::string_view key = TakeWhile(text, IsLetter);
         SkipBlanks(text);
+        const std::string_view key = TakeWhile(text, IsLetter);
         if (!ConsumeIgnoringCase(text, "="))
             return false;
-        SkipBlanks(text);
         const std::string_view value = TakeWhile(text, IsNotBlank);
-        SkipBlanks(text);
         if (!ApplyKeyword(key, value, dcb))
             return false;
         baudNamed = baudNamed || SameIgnoringCase(key, "baud");
         stopBitsNamed = stopBitsNamed || SameIgnoringCase(key, "stop");
     }
-    ApplyStopBitsOf110Baud(baudNamed, stopBitsNamed, dcb);
+    ApplyDefaultStopBits(baudNamed, stopBitsNamed, dcb);
     return true;
 }
 
+// A string that names nothing is a keyword form that names nothing: it sets one stop bit.
 bool ApplyModeString(std::string_view text, DCB& dcb)
 {
-    const std::string_view mode = TrimBlanks(AfterDevicePrefix(text));
-    if (mode.empty())
+    if (!text.empty() && IsBlank(text.front()))
         return false;
-    return IsLetter(mode.front()) ? ApplyKeywordForm(mode, dcb) : ApplyShortForm(mode, dcb);
+    const std::string_view mode = AfterDevicePrefix(text);
+    if (mode.empty() || IsLetter(mode.front()))
+        return ApplyKeywordForm(mode, dcb);
+    return ApplyShortForm(mode, dcb);
 }
 
 }  // namespace
 
+// Success leaves the last error alone; a refused string sets ERROR_INVALID_PARAMETER.
 BOOL WINAPI BuildCommDCBA(LPCSTR lpDef, LPDCB lpDCB)
 {
     if (lpDef == nullptr || lpDCB == nullptr)
-        return FALSE;
+        return win32::Fail(ERROR_INVALID_PARAMETER);
     DCB changed = *lpDCB;  // filled in a copy: a bad string must leave the caller's DCB whole
     if (!ApplyModeString(lpDef, changed))
-        return FALSE;
+        return win32::Fail(ERROR_INVALID_PARAMETER);
     *lpDCB = changed;
     return TRUE;
 }

@@ -15,9 +15,10 @@ char LowerAscii(char c)
 
 }  // namespace
 
+// A tab is no blank to the system's parser.
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ';
 }
 
 bool IsDigit(char c)
@@ -65,11 +66,14 @@ std::optional<DWORD> ParseDecimal(std::string_view digits)
     return static_cast<DWORD>(reading.value);
 }
 
+// A rate beyond 32 bits is read as the largest one, 4294967295.
 std::optional<DWORD> ParseBaud(std::string_view text)
 {
-    const std::optional<DWORD> baud = ParseDecimal(text);
-    if (!baud || *baud == 0)
+    const DecimalReading reading = ReadDecimal(text, UINT32_MAX);
+    if (reading.result == DecimalReading::Result::NotDecimal)
         return std::nullopt;
+    const std::optional<DWORD> baud =
+        reading.result == DecimalReading::Result::OutOfRange ? UINT32_MAX : static_cast<DWORD>(reading.value);
     // Old mode strings wrote only the first two digits; no port runs that slow.
     switch (*baud) {
     case 11: return 110;

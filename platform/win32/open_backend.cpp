@@ -1,5 +1,6 @@
 #include "open_backend.h"
 
+#include "last_error.h"
 #include "sim_port.h"
 #include "tty_port.h"
 #include "vanishing_port.h"
@@ -17,7 +18,9 @@ std::unique_ptr<PortBackend> OpenPlainBackend(const PortBacking& backing, std::s
     case PortBacking::Kind::Tty:
         return OpenTtyPort(backing.path, error);
     case PortBacking::Kind::Invalid:
+        // A setting that names no port: there is no such device.
         error = backing.problem;
+        SetLastError(ERROR_FILE_NOT_FOUND);
         break;
     }
     return nullptr;

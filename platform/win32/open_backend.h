@@ -9,7 +9,7 @@
 
 namespace win32 {
 
-// nullptr, and a reason a user can act on, when the port cannot be had.
+// nullptr, a reason a user can act on and the last error set, when the port cannot be had.
 std::unique_ptr<PortBackend> OpenBackend(const PortBacking& backing, std::string& error);
 
 }  // namespace win32

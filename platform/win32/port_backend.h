@@ -11,8 +11,8 @@
 // - GetState reports what the port holds. What a port cannot hold (the DTR
 //   and RTS control modes, XonLim and the like) is what SetState last took,
 //   or a fresh port's value: DTR_CONTROL_ENABLE and RTS_CONTROL_ENABLE.
-// - A call that fails changes nothing the caller gave it: ModemStatus leaves
-//   the status alone.
+// - A call that fails changes nothing the caller gave it, and sets the last
+//   error (last_error.h) as Windows would: ModemStatus leaves the status alone.
 // - A backend writes no line trace. The caller records what a call changed,
 //   once the call has succeeded; a backend only tells a LineWatcher of a line
 //   that moved without a call (the card pulling SDA, seen on CTS).

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "last_error.h"
 #include "sim_adapter.h"
 #include "simulated_bench.h"
 
@@ -67,7 +68,7 @@ public:
     bool SetState(const DCB& dcb) override
     {
         if (!IsFramingPossible(dcb))
-            return false;
+            return Fail(ERROR_NOT_SUPPORTED);
         state_ = dcb;
         return true;
     }
@@ -84,7 +85,7 @@ public:
         case CLRDTR: return SetLine(ControlLine::DTR, false);
         case SETRTS: return SetLine(ControlLine::RTS, true);
         case CLRRTS: return SetLine(ControlLine::RTS, false);
-        default: return false;
+        default: return Fail(ERROR_INVALID_PARAMETER);
         }
     }
 
@@ -136,6 +137,7 @@ std::unique_ptr<PortBackend> OpenSimulatedPort(const PortBacking& backing, std::
 {
     if (OpenDevices().contains(backing.device)) {
         error = "the simulated port is already open";
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     return std::make_unique<SimulatedPort>(backing.device, backing.kind == PortBacking::Kind::SimulatedCard);

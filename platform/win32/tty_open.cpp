@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "last_error.h"
+
 namespace win32 {
 
 namespace {
@@ -79,38 +81,46 @@ UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
 {
     if (path.empty()) {
         error = "No such device - the path is empty";
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return {};
     }
 
     // Non-blocking, or a port whose carrier is down would hold the program here.
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
+        SetLastError(ErrorOfErrno(errno));
         error = WhyPathOpenFailed(path, errno);
         return {};
     }
 
     termios settings{};
+    // What is no serial port is, for a COM name, no device at all.
     if (tcgetattr(fd.Get(), &settings) != 0) {
         error = "not a serial port (" + WhatItIs(fd.Get()) + ")";
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return {};
     }
     if (IsPtyMaster(fd.Get())) {
         error = "not a serial port (a pseudo-terminal master: /dev/ptmx makes a new one at each open)";
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return {};
     }
 
     // Share mode 0: nobody else may have the port while we do.
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        SetLastError(ErrorOfErrno(errno));
         error = errno == EWOULDBLOCK ? Busy() : "cannot lock the port: " + std::string(std::strerror(errno));
         return {};
     }
     if (ioctl(fd.Get(), TIOCEXCL) != 0) {
+        SetLastError(ErrorOfErrno(errno));
         error = "cannot get exclusive use: " + std::string(std::strerror(errno));
         return {};
     }
 
     const int flags = fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        SetLastError(ErrorOfErrno(errno));
         error = "cannot switch to blocking mode: " + std::string(std::strerror(errno));
         return {};
     }

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "last_error.h"
 #include "tty_open.h"
 #include "tty_settings.h"
 #include "unique_fd.h"
@@ -99,7 +100,7 @@ public:
     {
         TtyFraming framing;
         if (!ReadFraming(fd_.Get(), framing))
-            return false;
+            return FailWithErrno();
         dcb = lastSet_;
         dcb.DCBlength = sizeof(DCB);
         dcb.fBinary = 1;
@@ -109,8 +110,10 @@ public:
 
     bool SetState(const DCB& dcb) override
     {
-        if (!IsFramingPossible(dcb) || !WriteFraming(fd_.Get(), FramingOf(dcb)))
-            return false;
+        if (!IsFramingPossible(dcb))
+            return Fail(ERROR_NOT_SUPPORTED);
+        if (!WriteFraming(fd_.Get(), FramingOf(dcb)))
+            return FailWithErrno();
         lastSet_ = dcb;
         return true;
     }
@@ -118,7 +121,7 @@ public:
     bool SetTimeouts(const COMMTIMEOUTS& timeouts) override
     {
         const ReadTimer timer = ReadTimerOf(timeouts);
-        return WriteReadTimer(fd_.Get(), timer.minimumBytes, timer.tenths);
+        return WriteReadTimer(fd_.Get(), timer.minimumBytes, timer.tenths) || FailWithErrno();
     }
 
     bool Escape(DWORD function) override
@@ -128,9 +131,9 @@ public:
         case CLRDTR: return SetLine(ControlLine::DTR, false);
         case SETRTS: return SetLine(ControlLine::RTS, true);
         case CLRRTS: return SetLine(ControlLine::RTS, false);
-        case SETBREAK: return ioctl(fd_.Get(), TIOCSBRK) == 0;
-        case CLRBREAK: return ioctl(fd_.Get(), TIOCCBRK) == 0;
-        default: return false;
+        case SETBREAK: return ioctl(fd_.Get(), TIOCSBRK) == 0 || FailWithErrno();
+        case CLRBREAK: return ioctl(fd_.Get(), TIOCCBRK) == 0 || FailWithErrno();
+        default: return Fail(ERROR_INVALID_PARAMETER);
         }
     }
 
@@ -138,7 +141,7 @@ public:
     {
         int lines = 0;
         if (ioctl(fd_.Get(), TIOCMGET, &lines) != 0)
-            return false;
+            return FailWithErrno();
         status = ((lines & TIOCM_CTS) != 0 ? MS_CTS_ON : 0) | ((lines & TIOCM_DSR) != 0 ? MS_DSR_ON : 0) |
                  ((lines & TIOCM_RNG) != 0 ? MS_RING_ON : 0) | ((lines & TIOCM_CD) != 0 ? MS_RLSD_ON : 0);
         return true;
@@ -148,7 +151,7 @@ public:
     bool SetLine(ControlLine line, bool raised) override
     {
         int bit = line == ControlLine::DTR ? TIOCM_DTR : TIOCM_RTS;
-        return ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+        return ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) == 0 || FailWithErrno();
     }
 
     bool Levels(LineLevels& levels) override

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "last_error.h"
+
 namespace win32 {
 
 namespace {
@@ -13,22 +15,24 @@ public:
     {
     }
 
-    bool GetState(DCB& dcb) override { return Here() && port_->GetState(dcb); }
-    bool SetState(const DCB& dcb) override { return Here() && port_->SetState(dcb); }
-    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return Here() && port_->SetTimeouts(timeouts); }
+    bool GetState(DCB& dcb) override { return StillThere() && port_->GetState(dcb); }
+    bool SetState(const DCB& dcb) override { return StillThere() && port_->SetState(dcb); }
+    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return StillThere() && port_->SetTimeouts(timeouts); }
     bool Escape(DWORD function) override { return !CountLineOperation() && port_->Escape(function); }
     bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
-    bool SetLine(ControlLine line, bool raised) override { return Here() && port_->SetLine(line, raised); }
-    bool Levels(LineLevels& levels) override { return Here() && port_->Levels(levels); }
+    bool SetLine(ControlLine line, bool raised) override { return StillThere() && port_->SetLine(line, raised); }
+    bool Levels(LineLevels& levels) override { return !gone_ && port_->Levels(levels); }
     void WatchLines(LineWatcher* watcher) override { port_->WatchLines(watcher); }
 
 private:
-    // A tty whose USB adapter was unplugged fails every call with EIO.
-    bool Here()
+    // A port whose adapter is gone fails as a device that stopped working: an
+    // unplugged tty's EIO, which Windows reports as ERROR_GEN_FAILURE.
+    bool StillThere() const
     {
-        if (gone_)
-            errno = EIO;
-        return !gone_;
+        if (!gone_)
+            return true;
+        errno = EIO;
+        return Fail(ERROR_GEN_FAILURE);
     }
 
     // true once the adapter is gone, from the line operation it vanishes at.
@@ -36,7 +40,7 @@ private:
     {
         ++lineOperations_;
         gone_ = gone_ || lineOperations_ >= vanishesAt_;
-        return !Here();
+        return !StillThere();
     }
 
     std::uint64_t vanishesAt_;

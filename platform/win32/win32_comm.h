@@ -9,6 +9,7 @@
 #include <windows.h>
 #else
 
+#include <cstdarg>
 #include <cstdint>
 
 #define WINAPI
@@ -20,6 +21,8 @@ using DWORD = std::uint32_t;
 using LONG_PTR = std::intptr_t;
 using HANDLE = void*;
 using LPCSTR = const char*;
+using LPSTR = char*;
+using LPCVOID = const void*;
 using LPDWORD = DWORD*;
 
 #ifndef TRUE
@@ -119,6 +122,27 @@ constexpr DWORD MS_CTS_ON = 0x10;
 constexpr DWORD MS_DSR_ON = 0x20;
 constexpr DWORD MS_RING_ON = 0x40;
 constexpr DWORD MS_RLSD_ON = 0x80;
+
+// The last errors this layer sets, and what FormatMessageA says of them.
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+
+// FormatMessageA: only the system's own messages, into the caller's buffer.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD dwErrCode);
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                            DWORD nSize, va_list* Arguments);
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,

@@ -126,7 +126,7 @@ const ProbeCase kCases[] = {
      {"Card: nothing answers at address byte 0x70, nor at 0x40 to 0x4E or 0x72 to 0x7E",
       "     0  2  4  6  8  a  c  e\n40: -- -- -- -- -- -- -- --\n70: -- -- -- -- -- -- -- --\n"}},
     {"missing_path", [](Workbench& bench) { return bench.dir.File("ttyGone"); }, std::nullopt, 1, {"Port"},
-     {"Port: COM2 did not open: the line above says why."}},
+     {"Port: COM2 did not open: The system cannot find the file specified (error 2)."}},
     {"pty_without_modem_lines", OnPty, std::nullopt, 2, kTtyUpToModemStatus,
      {"Device: COM2 (/dev/pts/", ") has no device record (a pseudo-terminal",
       "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)",

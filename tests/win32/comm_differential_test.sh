@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The differential program on our own serial functions, COM2 a pty held
-# open: what it prints must be what the Windows documentation makes of the
-# same calls, line for line as in comm_differential_expected.txt.
+# open and COM3 a device that is not there: what it prints, last errors and
+# all, must be line for line as in comm_differential_expected.txt.
 # (run_wine_tests.sh compares the same program with Windows' own under Wine.)
 # usage: comm_differential_test.sh PROGRAM EXPECTED OUT_DIR
 set -euo pipefail
@@ -20,6 +20,6 @@ for _ in $(seq 50); do [ -s "$pty_file" ] && break; sleep 0.1; done
 pty=$(head -n 1 "$pty_file")
 [ -c "$pty" ] || { echo "FAIL: no pty to stand in for COM2" >&2; exit 1; }
 
-COM2=$pty COM2_TRACE= timeout 60 "$program" >"$out/comm-ours.txt" 2>"$out/comm-ours-stderr.txt"
+COM2=$pty COM2_TRACE= COM3=$out/no-port timeout 60 "$program" >"$out/comm-ours.txt" 2>"$out/comm-ours-stderr.txt"
 diff -u "$expected" "$out/comm-ours.txt"
 echo "$(wc -l <"$out/comm-ours.txt") rows as expected"

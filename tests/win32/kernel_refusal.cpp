@@ -11,6 +11,16 @@
 #include <cerrno>
 #include <cstddef>
 
+namespace {
+
+bool Install(sock_filter* filter, unsigned short length)
+{
+    sock_fprog program{length, filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
 bool KernelRefusesTcsets2()
 {
     // ioctl(fd, TCSETS2, ...) answers EIO; every other call goes through.
@@ -22,6 +32,16 @@ bool KernelRefusesTcsets2()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return Install(filter, static_cast<unsigned short>(sizeof filter / sizeof filter[0]));
+}
+
+bool KernelRefusesOpen(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return Install(filter, static_cast<unsigned short>(sizeof filter / sizeof filter[0]));
 }

@@ -5,3 +5,7 @@
 // From now on every TCSETS2 ioctl of this process fails with EIO in the
 // kernel (a seccomp filter); false when the kernel would not take the filter.
 bool KernelRefusesTcsets2();
+
+// From now on every openat of this process fails with error (EACCES, say),
+// as the kernel refuses a device the user may not open.
+bool KernelRefusesOpen(int error);

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* kPortName = "\\\\.\\COM7";
 constexpr DWORD kMaxDword = 0xFFFFFFFFu;
+// No call sets this: what a call leaves in the last error shows.
+constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 HANDLE OpenPort()
 {
@@ -185,6 +188,9 @@ struct Refusal {
     // Refused by the kernel itself, after every check of our own has passed:
     // the row runs in a child process that the kernel refuses TCSETS2.
     bool byTheKernel = false;
+    // What GetLastError says then: a framing no port takes is not supported,
+    // a port that fails the request has failed.
+    DWORD lastError = ERROR_NOT_SUPPORTED;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out)
@@ -214,6 +220,9 @@ void PrintTo(const Refusal& refusal, std::ostream* out)
     refusal.Spoil(bad);
     if (SetCommState(handle, &bad))
         return ::testing::AssertionFailure() << "SetCommState took it";
+    if (GetLastError() != refusal.lastError)
+        return ::testing::AssertionFailure() << "refused with last error " << GetLastError() << ", not "
+                                             << refusal.lastError;
     DCB after{};
     GetCommState(handle, &after);
     if (after.BaudRate != 91200 || after.ByteSize != 8 || after.Parity != NOPARITY || after.StopBits != ONESTOPBIT ||
@@ -257,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   d.fOutX = 1;
                                   d.fInX = 1;
                               },
-                              true}),
+                              true, ERROR_GEN_FAILURE}),
     RowName<Refusal>);
 
 // After OpenPort's SetCommState the control modes read back as set, while
@@ -336,11 +345,21 @@ TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOp
     EXPECT_TRUE(port->SetState(dcb));
     EXPECT_TRUE(port->SetTimeouts(timeouts));
     port->Escape(SETDTR);  // the first line operation; a pty has no DTR to set
+    SetLastError(kUntouched);
     EXPECT_FALSE(port->ModemStatus(status));
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE) << "a port whose adapter is gone has stopped working";
+    SetLastError(kUntouched);
     EXPECT_FALSE(port->GetState(dcb));
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    SetLastError(kUntouched);
     EXPECT_FALSE(port->SetState(dcb));
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    SetLastError(kUntouched);
     EXPECT_FALSE(port->SetTimeouts(timeouts));
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    SetLastError(kUntouched);
     EXPECT_FALSE(port->Escape(SETDTR));
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
 
     port.reset();
     EXPECT_NE(Open(), INVALID_HANDLE_VALUE) << "the tty behind it was given back";
@@ -398,8 +417,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TtyPortTest, HeldPortIsRefusedUntilClosed)
 {
+    SetLastError(kUntouched);
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "an open that succeeds clears the last error";
     EXPECT_EQ(OpenPort(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << "a busy port is denied";
 
     std::string error;
     EXPECT_EQ(win32::OpenTtyPort(pty_.Path(), error), nullptr);
@@ -408,6 +430,26 @@ TEST_F(TtyPortTest, HeldPortIsRefusedUntilClosed)
     ASSERT_TRUE(CloseHandle(handle_));
     handle_ = OpenPort();
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+}
+
+// A device the user may not open (not in the dialout group) is denied, as a
+// busy one is; the kernel refuses the open in a child process.
+[[noreturn]] void ExitWithLastErrorOfAForbiddenOpen()
+{
+    if (!KernelRefusesOpen(EACCES)) {
+        std::fprintf(stderr, "the kernel took no seccomp filter\n");
+        std::exit(1);
+    }
+    const HANDLE handle = OpenPort();
+    std::fprintf(stderr, "%s, last error %u\n", handle == INVALID_HANDLE_VALUE ? "refused" : "opened",
+                 static_cast<unsigned>(GetLastError()));
+    std::exit(0);
+}
+
+TEST_F(TtyPortTest, ForbiddenPortIsDenied)
+{
+    EXPECT_EXIT(ExitWithLastErrorOfAForbiddenOpen(), ::testing::ExitedWithCode(0),
+                "refused, last error " + std::to_string(ERROR_ACCESS_DENIED));
 }
 
 // --- what is no serial port -------------------------------------------------
@@ -437,8 +479,10 @@ TEST_P(TtyNoPortTest, IsRefusedAtOpenWithAReason)
     EXPECT_EQ(error, row.reason);
 
     ScopedEnv env("COM7", path);
+    SetLastError(kUntouched);
     const HANDLE handle = OpenPort();
     EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << "what is no serial port is, to a COM name, no device";
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);
 }
@@ -473,15 +517,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- modem lines, which a pty does not have ---------------------------------
 
+// As under Wine: a pty's missing modem lines are a request the port does not support.
 TEST_F(TtyPortTest, LineCallsOnAPtyFailQuietly)
 {
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
-    for (DWORD function : {SETDTR, CLRDTR, SETRTS, CLRRTS})
+    for (DWORD function : {SETDTR, CLRDTR, SETRTS, CLRRTS}) {
+        SetLastError(kUntouched);
         EXPECT_FALSE(EscapeCommFunction(handle_, function)) << "function " << function;
+        EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "function " << function;
+    }
 
     DWORD status = 0xABCDu;
+    SetLastError(kUntouched);
     EXPECT_FALSE(GetCommModemStatus(handle_, &status));
-    EXPECT_EQ(status, 0xABCDu) << "a failed call must leave the caller's status alone";
+    EXPECT_EQ(status, 0u) << "a port that cannot tell its lines reports none on";
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 
     // The port is still usable afterwards.
     EXPECT_EQ(State().fBinary, 1u);
@@ -490,8 +540,11 @@ TEST_F(TtyPortTest, LineCallsOnAPtyFailQuietly)
 TEST_F(TtyPortTest, UnknownEscapeCodesAreRefused)
 {
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
-    for (DWORD function : {DWORD{0}, SETXOFF, SETXON, DWORD{7}, DWORD{10}, kMaxDword})
+    for (DWORD function : {DWORD{0}, SETXOFF, SETXON, DWORD{7}, DWORD{10}, kMaxDword}) {
+        SetLastError(kUntouched);
         EXPECT_FALSE(EscapeCommFunction(handle_, function)) << "function " << function;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "function " << function;
+    }
 }
 
 TEST_F(TtyPortTest, TraceOfAPtyStartsWithoutMadeUpLevels)
@@ -523,13 +576,20 @@ TEST_F(TtyPortTest, EveryCallOnAHandleThatIsNotOpenFails)
         dcb.BaudRate = 9600;
         dcb.ByteSize = 8;
         COMMTIMEOUTS timeouts{};
-        DWORD status = 0;
-        EXPECT_FALSE(GetCommState(handle, &dcb)) << handle;
-        EXPECT_FALSE(SetCommState(handle, &dcb)) << handle;
-        EXPECT_FALSE(SetCommTimeouts(handle, &timeouts)) << handle;
-        EXPECT_FALSE(EscapeCommFunction(handle, SETDTR)) << handle;
-        EXPECT_FALSE(GetCommModemStatus(handle, &status)) << handle;
-        EXPECT_FALSE(CloseHandle(handle)) << handle;
+        DWORD status = 0xABCDu;
+        const auto failsWithInvalidHandle = [handle](const char* call, BOOL result) {
+            EXPECT_FALSE(result) << call << " on " << handle;
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << call << " on " << handle;
+            SetLastError(kUntouched);
+        };
+        SetLastError(kUntouched);
+        failsWithInvalidHandle("GetCommState", GetCommState(handle, &dcb));
+        failsWithInvalidHandle("SetCommState", SetCommState(handle, &dcb));
+        failsWithInvalidHandle("SetCommTimeouts", SetCommTimeouts(handle, &timeouts));
+        failsWithInvalidHandle("EscapeCommFunction", EscapeCommFunction(handle, SETDTR));
+        failsWithInvalidHandle("GetCommModemStatus", GetCommModemStatus(handle, &status));
+        EXPECT_EQ(status, 0xABCDu) << "no port, no status written";
+        failsWithInvalidHandle("CloseHandle", CloseHandle(handle));
     }
 }
 

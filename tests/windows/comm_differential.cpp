@@ -6,7 +6,8 @@
 //   starting DCB, printing the result and every field the string changed;
 // - a sequence of port calls on COM2, which the caller backs with a pty that
 //   it holds open, printing each result and every DCB field read back.
-// Each line is "row => result".
+// Each line is "row => result"; after a call that failed, or that changed
+// the last error, the result ends in " error=N", GetLastError's value.
 //
 // usage: comm-differential          exit 0 once everything is printed
 #include <cstdio>
@@ -24,13 +25,17 @@ const char* Bool(BOOL result)
     return result ? "TRUE" : "FALSE";
 }
 
-// The mode string as a C literal would write it, so blanks and tabs show.
+// The text as a C literal would write it, so blanks, tabs and line ends show.
 std::string Quoted(const char* text)
 {
     std::string out = "\"";
     for (const char* c = text; *c != '\0'; ++c) {
         if (*c == '\t')
             out += "\\t";
+        else if (*c == '\r')
+            out += "\\r";
+        else if (*c == '\n')
+            out += "\\n";
         else if (*c == '\\' || *c == '"')
             out += std::string("\\") + *c;
         else
@@ -90,6 +95,29 @@ void Line(const std::string& what, const std::string& result)
     std::printf("%s => %s\n", what.c_str(), result.c_str());
 }
 
+// A value no call sets, put in before each call: what the call left in the
+// last error shows unless it left it alone.
+constexpr DWORD kUntouched = 0x2C0FFEE0;
+
+void BeforeCall()
+{
+    SetLastError(kUntouched);
+}
+
+// " error=N" when the call failed or set the last error; nothing else.
+std::string LastError(BOOL result)
+{
+    const DWORD error = GetLastError();
+    if (result && error == kUntouched)
+        return "";
+    return " error=" + (error == kUntouched ? std::string("untouched") : std::to_string(error));
+}
+
+std::string Outcome(BOOL result)
+{
+    return Bool(result) + LastError(result);
+}
+
 // --- the mode strings -------------------------------------------------------
 
 // Every flag set and no field at a value a mode string would give it, so
@@ -130,12 +158,12 @@ const char* const kModeStrings[] = {
     // the short form
     "com2:91200,N,8,1", "9600,n,8,1", "9600", "9600,e,7", "9600,o,8,2", "1200,m,6,1.5", "4800,s", "9600,,,2",
     "9600,", "9600,n,8,1,x", "9600,n,8,1,X", "9600,n,8,1,p", "9600,,,,x", "9600,,,,p", " 9600 ,\tn , 8 , 1 ",
-    "9600, n, 8, 1", "9600 ,n,8,1", "9600,n,8,1 ", "9600,\tn,8,1",
+    "9600, n, 8, 1", "9600 ,n,8,1", "9600,n,8,1 ", "9600,\tn,8,1", " 9600,n,8,1", "9600,n,8,1,\tx", "9600,n,8,1 ,  p ",
     // baud rates at the edges, and the old two-digit abbreviations
     "110,n,8", "110,n,8,1", "110", "11", "15", "30", "60", "12", "24", "48", "96", "19", "10", "14", "1", "75",
     "14400", "91200", "115200", "256000", "0009600", "4294967295", "4294967296", "0", "11,n,8,1", "96,n,8,1",
     "19,n,8,1", "10,n,8,1", "110,n,8,2", "75,n,5,1.5", "91200,n,8,1", "0009600,n,8,1", "4294967295,n,8,1",
-    "4294967296,n,8,1", "0,n,8,1",
+    "4294967296,n,8,1", "0,n,8,1", "0,e,7,2", "99999999999,n,8,1", "15,n,8,1", "19,n,8,1,x",
     // the short form, refused
     "9600,q", "9600,n,9", "9600,n,4", "9600,n,8,3", "9600,n,8,1.0", "9600,n,8,1,z", "9600,n,8,1,x,", ",n,8,1",
     "9600 4800", "9600;n", "-9600", "+9600", "9600.0", "0x2580", "", "   ",
@@ -144,15 +172,18 @@ const char* const kModeStrings[] = {
     "xon=on", "xon=off", "odsr=on", "octs=on", "octs=off", "idsr=on", "dtr=off", "dtr=on", "dtr=hs", "rts=off",
     "rts=on", "rts=hs", "rts=tg", "to=on", "baud=96", "baud=19", "baud=110", "baud=110 stop=1", "baud=1200 baud=4800",
     "com2: baud=91200 parity=n data=8 stop=1 octs=off odsr=off dtr=off rts=off xon=off idsr=off to=off",
+    "parity=e data=7", "baud=110 data=7", "baud=0 data=7", "baud=99999999999", "baud=4800  data=7   octs=on",
+    "baud=4800 ",
     // the keyword form, refused
     "baud=9600 speed=1", "baud=", "baud=0", "parity=x", "data=9", "stop=3", "xon=yes", "dtr=tg",
-    "baud=9600,parity=n", "baud==9600",
+    "baud=9600,parity=n", "baud==9600", " baud=4800", "baud= 4800", "baud =4800",
+    "baud=4800\tdata=7", "\tbaud=4800",
     // device prefixes
     "com1:9600", "COM10:9600", "COM255:9600", "\\\\.\\COM2:9600,n", "  com2 :  9600 ", "\\\\.\\com3:data=5",
     "com2:", "com0:9600", "com256:9600", "com02:9600", "com:9600", "com2 9600", "lpt1:9600", "com2:com2:9600",
     "com1:9600,n,8,1", "COM10:9600,n,8,1", "COM255:9600,n,8,1", "\\\\.\\COM2:9600,n,8,1", "  com2 :  9600,n,8,1",
     "com2 9600,n,8,1", "com0:9600,n,8,1", "com256:9600,n,8,1", "com02:9600,n,8,1", "lpt1:9600,n,8,1",
-    "com2:baud=9600", "com2: baud=9600", "com1:baud=9600 parity=n data=8 stop=1",
+    "com2:baud=9600", "com2: baud=9600", "com3 : octs=on", "com3 :9600,n,8,1", "com3 :", "com2:  ", "com1:baud=9600 parity=n data=8 stop=1",
 };
 
 void RunModeStrings()
@@ -160,21 +191,30 @@ void RunModeStrings()
     const DCB start = StartingDcb();
     for (const char* mode : kModeStrings) {
         DCB dcb = start;
+        BeforeCall();
         const BOOL result = BuildCommDCBA(mode, &dcb);
-        Line("BuildCommDCBA " + Quoted(mode), std::string(Bool(result)) + Fields(dcb, &start));
+        const std::string error = LastError(result);
+        Line("BuildCommDCBA " + Quoted(mode), std::string(Bool(result)) + Fields(dcb, &start) + error);
     }
 }
 
 // --- the port calls ---------------------------------------------------------
 
-HANDLE OpenCom2()
+HANDLE Open(const char* device)
 {
-    return CreateFileA("\\\\.\\COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    BeforeCall();
+    return CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-const char* Opened(HANDLE handle)
+HANDLE OpenCom2()
 {
-    return handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "a handle";
+    return Open("\\\\.\\COM2");
+}
+
+std::string Opened(HANDLE handle)
+{
+    return (handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "a handle") +
+           LastError(handle != INVALID_HANDLE_VALUE);
 }
 
 void ReadState(const std::string& what, HANDLE port)
@@ -182,13 +222,15 @@ void ReadState(const std::string& what, HANDLE port)
     DCB dcb;
     std::memset(&dcb, 0, sizeof dcb);
     dcb.DCBlength = sizeof(DCB);
+    BeforeCall();
     const BOOL result = GetCommState(port, &dcb);
-    Line("GetCommState " + what, result ? std::string("TRUE") + Fields(dcb, nullptr) : "FALSE");
+    Line("GetCommState " + what, result ? std::string("TRUE") + Fields(dcb, nullptr) + LastError(result) : Outcome(result));
 }
 
 void SetState(const std::string& what, HANDLE port, DCB dcb)
 {
-    Line("SetCommState " + what, Bool(SetCommState(port, &dcb)));
+    BeforeCall();
+    Line("SetCommState " + what, Outcome(SetCommState(port, &dcb)));
     ReadState("after SetCommState " + what, port);
 }
 
@@ -212,11 +254,32 @@ void LineCalls(const std::string& what, HANDLE port)
         const char* name;
         DWORD function;
     } escapes[] = {{"SETDTR", SETDTR}, {"CLRDTR", CLRDTR}, {"SETRTS", SETRTS}, {"CLRRTS", CLRRTS}};
-    for (const auto& escape : escapes)
-        Line(std::string("EscapeCommFunction ") + escape.name + " " + what, Bool(EscapeCommFunction(port, escape.function)));
+    for (const auto& escape : escapes) {
+        BeforeCall();
+        Line(std::string("EscapeCommFunction ") + escape.name + " " + what, Outcome(EscapeCommFunction(port, escape.function)));
+    }
     DWORD status = 0xABCD;
+    BeforeCall();
     const BOOL result = GetCommModemStatus(port, &status);
-    Line("GetCommModemStatus " + what, std::string(Bool(result)) + " status=" + std::to_string(status));
+    const std::string error = LastError(result);
+    Line("GetCommModemStatus " + what, std::string(Bool(result)) + " status=" + std::to_string(status) + error);
+}
+
+// Every call OpenPort and the line operations make, on a handle that is no open port.
+void CallsOnAHandleThatIsNotOpen(const std::string& what, HANDLE port)
+{
+    DCB dcb;
+    std::memset(&dcb, 0, sizeof dcb);
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = 9600;
+    dcb.ByteSize = 8;
+    ReadState(what, port);
+    BeforeCall();
+    Line("SetCommState " + what, Outcome(SetCommState(port, &dcb)));
+    COMMTIMEOUTS timeouts = {1, 1, 10, 10, 10};
+    BeforeCall();
+    Line("SetCommTimeouts " + what, Outcome(SetCommTimeouts(port, &timeouts)));
+    LineCalls(what, port);
 }
 
 void RunPortCalls()
@@ -264,20 +327,53 @@ void RunPortCalls()
     SetState("with 1.5 stop bits and 8 data bits", port, refused);
 
     COMMTIMEOUTS timeouts = {1, 1, 10, 10, 10};
-    Line("SetCommTimeouts as OpenPort sets them", Bool(SetCommTimeouts(port, &timeouts)));
+    BeforeCall();
+    Line("SetCommTimeouts as OpenPort sets them", Outcome(SetCommTimeouts(port, &timeouts)));
     LineCalls("on the open port", port);
-    Line("CloseHandle", Bool(CloseHandle(port)));
+    BeforeCall();
+    Line("CloseHandle", Outcome(CloseHandle(port)));
 
-    ReadState("on the closed handle", port);
-    Line("SetCommState on the closed handle", Bool(SetCommState(port, &dcb)));
-    Line("SetCommTimeouts on the closed handle", Bool(SetCommTimeouts(port, &timeouts)));
-    LineCalls("on the closed handle", port);
-    Line("CloseHandle on the closed handle", Bool(CloseHandle(port)));
+    CallsOnAHandleThatIsNotOpen("on the closed handle", port);
+    BeforeCall();
+    Line("CloseHandle on the closed handle", Outcome(CloseHandle(port)));
+
+    // What OpenPort goes on with after a failed open, and before any open.
+    CallsOnAHandleThatIsNotOpen("on INVALID_HANDLE_VALUE", INVALID_HANDLE_VALUE);
+    CallsOnAHandleThatIsNotOpen("on the handle 0", nullptr);
+    BeforeCall();
+    Line("CloseHandle on the handle 0", Outcome(CloseHandle(nullptr)));
 
     port = OpenCom2();
     Line("CreateFileA COM2 again", Opened(port));
-    if (port != INVALID_HANDLE_VALUE)
-        Line("CloseHandle again", Bool(CloseHandle(port)));
+    if (port != INVALID_HANDLE_VALUE) {
+        BeforeCall();
+        Line("CloseHandle again", Outcome(CloseHandle(port)));
+    }
+
+    // COM3 stands for a device that is not there.
+    port = Open("\\\\.\\COM3");
+    Line("CreateFileA COM3, a device that is not there", Opened(port));
+}
+
+// --- the words for the last errors ------------------------------------------
+
+void RunSystemMessages()
+{
+    // The last errors our functions set, and one that has no message.
+    const DWORD errors[] = {0, 2, 5, 6, 31, 50, 87, 122, 0x2C0FFEE0};
+    for (const DWORD error : errors) {
+        char text[512];
+        BeforeCall();
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                            error, 0, text, sizeof text, nullptr);
+        Line("FormatMessageA " + std::to_string(error),
+             length == 0 ? Outcome(FALSE) : std::to_string(length) + " " + Quoted(text) + LastError(TRUE));
+    }
+    char small[8];
+    BeforeCall();
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 2, 0,
+                                        small, sizeof small, nullptr);
+    Line("FormatMessageA 2 into 8 bytes", length == 0 ? Outcome(FALSE) : std::to_string(length));
 }
 
 }  // namespace
@@ -286,5 +382,6 @@ int main()
 {
     RunModeStrings();
     RunPortCalls();
+    RunSystemMessages();
     return 0;
 }

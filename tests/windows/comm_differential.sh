@@ -19,6 +19,9 @@ ours_holder=
 trap 'tidy_wine_bench; [ -z "$ours_holder" ] || kill "$ours_holder" 2>/dev/null || true' EXIT
 make_wine_prefix
 hold_pty_as_com2
+# COM3 is a device that is not there, on both sides.
+missing_device=$(mktemp -u "${TMPDIR:-/tmp}/relaycard-no-port.XXXXXX")
+ln -sfn "$missing_device" "$WINEPREFIX/dosdevices/com3"
 
 # Our build gets a pty of its own, as fresh as Wine's.
 ours_pty_file=$artifacts/ours-pty.txt
@@ -29,7 +32,7 @@ for _ in $(seq 50); do [ -s "$ours_pty_file" ] && break; sleep 0.1; done
 ours_pty=$(head -n 1 "$ours_pty_file")
 [ -c "$ours_pty" ] || { echo "no pty for our build" >&2; exit 1; }
 
-COM2=$ours_pty COM2_TRACE= timeout 60 "$ours" >"$artifacts/comm-ours.txt" 2>"$artifacts/comm-ours-stderr.txt"
+COM2=$ours_pty COM2_TRACE= COM3=$missing_device timeout 60 "$ours" >"$artifacts/comm-ours.txt" 2>"$artifacts/comm-ours-stderr.txt"
 # Windows ends its lines with CR LF.
 timeout 120 wine "$theirs" 2>"$artifacts/comm-wine-stderr.txt" | tr -d '\r' >"$artifacts/comm-wine.txt"
 python3 "$WINDOWS_TESTS_DIR/compare_comm_runs.py" "$artifacts/comm-ours.txt" "$artifacts/comm-wine.txt"

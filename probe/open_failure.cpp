@@ -1,12 +1,12 @@
-// OpenPort's later calls on the invalid handle overwrite CreateFileA's error,
-// so the open is tried once more for its reason alone.
+// OpenPort's later calls on the invalid handle overwrite CreateFileA's last
+// error, so the open is tried once more for its reason alone. The same on
+// Windows and on Linux, where the port layer keeps the last error the same way.
 #include "open_failure.h"
-
-#include <windows.h>
 
 #include <string>
 
-#include "system_message_win32.h"
+#include "system_message.h"
+#include "win32_comm.h"
 
 std::string WhyPortDidNotOpen(const std::string& devicePath)
 {
@@ -16,7 +16,5 @@ std::string WhyPortDidNotOpen(const std::string& devicePath)
         CloseHandle(port);
         return "it opens now, so it was busy or came up late";
     }
-    const DWORD error = GetLastError();
-    const std::string message = SystemMessage(error);
-    return (message.empty() ? "Windows error" : message) + " (error " + std::to_string(error) + ")";
+    return SystemErrorText(GetLastError());
 }

@@ -101,6 +101,10 @@ const TracePath kPaths[] = {
      },
      "in use - another program writes its line trace there - no line trace"},
     {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "Is a directory - no line trace"},
+    // The kernel's tables: /proc/self/comm is the demo's own name, which a
+    // write would set; as root /proc/sys/kernel/hostname is open to it too.
+    {"kernel_table_in_proc", [](Workbench&) { return std::string("/proc/self/comm"); },
+     "on the kernel's proc file system, which the trace does not write into - no line trace"},
 };
 
 class DemoTracePath : public ::testing::TestWithParam<TracePath> {};

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
 
 #include "i2c.h"
 #include "lamp.h"
@@ -134,6 +139,82 @@ private slots:
         QCOMPARE(first, QPoint(201, 0));
         QVERIFY(second != first && third != second && third != first);
         QVERIFY(!QRect(second, panel).intersects(form) && !QRect(third, panel).intersects(form));
+    }
+
+    // However many programs: panels may come over panels, never over the form.
+    void NoPlaceHoweverHighCoversTheMainForm_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("form");
+        QTest::addColumn<QSize>("panel");
+        QTest::newRow("1280 x 1024, the program's own form and panel")
+            << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243) << QSize(479, 388);
+        QTest::newRow("the same at QT_SCALE_FACTOR=2") << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243)
+                                                          << QSize(479, 388);
+        QTest::newRow("320 x 240") << QRect(0, 0, 320, 240) << QRect(0, 0, 193, 243) << QSize(479, 388);
+        QTest::newRow("small panels, many spots") << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
+                                                  << QSize(260, 200);
+    }
+    void NoPlaceHoweverHighCoversTheMainForm()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, form);
+        QFETCH(QSize, panel);
+        for (int place = 0; place <= 4 * PanelPlace::kPlaces; ++place) {
+            const QRect at(PanelPosition(form, panel, screen, place), panel);
+            QVERIFY2(!at.intersects(form), qPrintable(QStringLiteral("place %1 at %2,%3").arg(place).arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // Abstract socket names have no owner: another user can bind every name
+    // this user's programs would compute. That takes no place of theirs.
+    void NamesBoundByAnotherUserTakeNoPlace()
+    {
+        const std::string display = "panel_test squatted " + std::to_string(getpid());
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const unsigned char c : display) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+        std::vector<int> squatted;
+        for (int place = 0; place < PanelPlace::kPlaces; ++place) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
+                                             "relaycard/panel-place/%u/%016llx/%d", static_cast<unsigned>(getuid()),
+                                             static_cast<unsigned long long>(hash), place);
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
+            QVERIFY(bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0);
+            squatted.push_back(fd);
+        }
+        PanelPlace first(display);
+        PanelPlace second(display);
+        for (const int fd : squatted)
+            close(fd);
+        QCOMPARE(first.Index(), 0);
+        QCOMPARE(second.Index(), 1);
+    }
+
+    void OneDisplayHasOneNameHoweverItIsWritten_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow(":7 and :7.0") << ":7" << ":7.0" << true;
+        QTest::newRow(":7 and unix:7") << ":7" << "unix:7" << true;
+        QTest::newRow(":7.0 and unix:7.0") << ":7.0" << "unix:7.0" << true;
+        QTest::newRow(":7 and :7.1, another screen") << ":7" << ":7.1" << false;
+        QTest::newRow(":7 and :8") << ":7" << ":8" << false;
+        QTest::newRow(":7 and far:7, another host") << ":7" << "far:7" << false;
+    }
+    void OneDisplayHasOneNameHoweverItIsWritten()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(DisplayKey("xcb", a.toStdString(), "") == DisplayKey("xcb", b.toStdString(), ""), same);
     }
 
     void EachProgramHoldsAPlaceOfItsOwnUntilItLetsGo()

@@ -1,5 +1,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "frame_strip_view.h"
@@ -60,6 +61,10 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     column->addLayout(statusRow);
     column->addWidget(stripBox);
     setFixedSize(sizeHint());
+
+    // A frame goes out whole inside one handler: still open once the loop
+    // runs again, it has been cut off by an adapter that stopped answering.
+    strip_.WhenAFrameOpens([this] { QTimer::singleShot(0, this, [this] { strip_.BusStoodStill(); }); });
 
     ShowOutputs(card_.Outputs());
     // Frames arrive on the thread that sends them, the GUI thread here.

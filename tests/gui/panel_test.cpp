@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
 #include "offscreen_test_main.h"
@@ -37,11 +38,24 @@ public:
     int count = 0;
 };
 
+// Whether some pixel of the widget, as it paints itself now, has that colour.
+bool ShowsColour(QWidget& widget, const QColor& colour)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == colour.rgb())
+                return true;
+    }
+    return false;
+}
+
 // The relay console on COM2=sim, without a trace, for one test; shut down and
 // its bench forgotten however the test ends. A panel made after it goes first.
 class ConsoleOnSimulatedCard {
 public:
-    ConsoleOnSimulatedCard()
+    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : com2_("COM2", setting)
     {
         Forget();
         StartRelayConsole();
@@ -64,7 +78,7 @@ private:
         PortOpen = false;
     }
 
-    ScopedEnv com2_{"COM2", "sim"};
+    ScopedEnv com2_;
     ScopedEnv trace_{"COM2_TRACE", std::nullopt};
 };
 
@@ -261,6 +275,39 @@ private slots:
         QCOMPARE(paints.count, 0);
         QTRY_COMPARE(paints.count, 1);
 
+    }
+
+    // The adapter vanishes at its Nth line call: the bus stands in mid-frame.
+    void AFrameCutByAVanishingAdapterIsDrawnSoFarAndMarkedAsCutOff_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("the adapter stays") << "sim" << 2 << false;
+        QTest::newRow("gone in the first frame's address byte") << "sim:fail-from=30" << 1 << true;
+        QTest::newRow("gone in the second frame") << "sim:fail-from=96" << 2 << true;
+    }
+    void AFrameCutByAVanishingAdapterIsDrawnSoFarAndMarkedAsCutOff()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, frames);
+        QFETCH(bool, cutOff);
+        const QByteArray com2 = setting.toUtf8();
+        ConsoleOnSimulatedCard console(com2.constData());
+        sim::SimBench* bench = console.Bench();
+        QVERIFY(bench && bench->card);
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
+        QVERIFY(strip);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+
+        for (int frame = 0; frame < frames; ++frame) {
+            SendRelayFrame(0x05);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY2(ShowsColour(*strip, kSclColour), "no frame drawn");
+        QTRY_COMPARE(ShowsColour(*strip, kFaultColour), cutOff);
     }
 
     void PanelShowsEveryFrameTheCardTakes()

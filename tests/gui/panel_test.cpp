@@ -22,6 +22,7 @@
 #include "panel_placement.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
+#include "qt/screen_fit.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
 
@@ -229,6 +230,33 @@ private slots:
         QFETCH(QString, b);
         QFETCH(bool, same);
         QCOMPARE(DisplayKey("xcb", a.toStdString(), "") == DisplayKey("xcb", b.toStdString(), ""), same);
+    }
+
+    // A window keeps its place where it fits, and moves just enough where not.
+    void AWindowOffItsScreenMovesJustEnoughToBeOnIt_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("keepClearOf");
+        QTest::addColumn<QPoint>("expected");
+        const QRect form(376, 463, 193, 243);
+        QTest::newRow("fits: its own place") << form << QRect(0, 0, 1280, 1024) << QRect() << QPoint(376, 463);
+        QTest::newRow("scale factor 2: up just enough") << form << QRect(0, 0, 640, 512) << QRect() << QPoint(376, 269);
+        QTest::newRow("320 x 240: left, and its top on the screen")
+            << form << QRect(0, 0, 320, 240) << QRect() << QPoint(127, 0);
+        QTest::newRow("the panel: up, but not left over the form")
+            << QRect(577, 269, 479, 388) << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243) << QPoint(577, 124);
+        QTest::newRow("the panel: left onto the screen where that is clear of the form")
+            << QRect(1100, 100, 260, 200) << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
+            << QPoint(1020, 100);
+    }
+    void AWindowOffItsScreenMovesJustEnoughToBeOnIt()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, keepClearOf);
+        QFETCH(QPoint, expected);
+        QCOMPARE(FittedOnScreen(window, screen, keepClearOf), expected);
     }
 
     void EachProgramHoldsAPlaceOfItsOwnUntilItLetsGo()

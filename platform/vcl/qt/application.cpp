@@ -9,6 +9,7 @@
 #include "display_check.h"
 #include "display_loss.h"
 #include "forms.h"
+#include "screen_fit.h"
 #include "termination_signals.h"
 
 namespace {
@@ -69,6 +70,8 @@ void TApplication::Initialize()
 
 void TApplication::RunMessageLoop()
 {
+    // The form's place is its own, unless the screen has no room for it there.
+    KeepOnScreen(*mainForm_->Handle(), QSize(mainForm_->Width, mainForm_->Height));
     mainForm_->Show();
     const auto companions = MakeCompanionWindows(BoundsOf(*mainForm_));
     for (const auto& window : companions)

@@ -1,0 +1,72 @@
+#include "screen_fit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// From where the window starts to where its end would still be on the screen.
+int Clamped(int start, int length, int screenStart, int screenLength)
+{
+    if (length >= screenLength)
+        return screenStart;
+    return std::clamp(start, screenStart, screenStart + screenLength - length);
+}
+
+}  // namespace
+
+QPoint FittedOnScreen(const QRect& window, const QRect& screen, const QRect& keepClearOf)
+{
+    const int x = Clamped(window.x(), window.width(), screen.x(), screen.width());
+    const int y = Clamped(window.y(), window.height(), screen.y(), screen.height());
+    const QPoint tries[] = {{x, y}, {window.x(), y}, {x, window.y()}};
+    for (const QPoint at : tries) {
+        if (keepClearOf.isNull() || !QRect(at, window.size()).intersects(keepClearOf))
+            return at;
+    }
+    return window.topLeft();
+}
+
+QRect ScreenAreaFor(const QRect& window)
+{
+    QScreen* screen = QGuiApplication::screenAt(window.center());
+    if (!screen) {
+        // Off every screen: the one whose area lies nearest.
+        int nearest = 0;
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            const QPoint d = candidate->geometry().center() - window.center();
+            if (!screen || d.manhattanLength() < nearest) {
+                screen = candidate;
+                nearest = d.manhattanLength();
+            }
+        }
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf)
+{
+    const QRect wanted(window.pos(), outer);
+    const QRect screen = ScreenAreaFor(wanted);
+    if (screen.isNull() || screen.contains(wanted))
+        return false;
+    const QPoint at = FittedOnScreen(wanted, screen, keepClearOf);
+    if (at == wanted.topLeft())
+        return false;
+    window.move(at);
+    const char* rest = "";
+    if (!screen.contains(QRect(at, outer)))
+        rest = at == FittedOnScreen(wanted, screen) ? ", as much of it as the screen has room for"
+                                                     : ", part of it off the screen rather than over the main window";
+    std::fprintf(stderr, "%s: the window \"%s\" does not fit on the screen (%d x %d) at %d,%d - moved to %d,%d%s\n",
+                 program_invocation_short_name, window.windowTitle().toUtf8().constData(), screen.width(),
+                 screen.height(), wanted.x(), wanted.y(), at.x(), at.y(), rest);
+    return true;
+}

@@ -78,6 +78,16 @@ RelayCardPanel::~RelayCardPanel()
     delete stripView_;
 }
 
+// Without a window manager nothing holds another client to the panel's fixed
+// size, and its layout squeezed or stretched draws the lamps away: the size
+// is given back.
+void RelayCardPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() != minimumSize())
+        resize(minimumSize());
+}
+
 void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)
 {
     // The card counts the frame before it tells its observers.

@@ -47,8 +47,9 @@ one_screen() {
   read -r fx fy fw fh <<<"$(geometry "$form")"
   read -r px py pw ph <<<"$(geometry "$panel")"
   echo "$name: main window at $fx $fy $fw $fh, panel at $px $py $pw $ph on $width x $height"
-  [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$width" ] && [ $((fy + fh)) -le "$height" ] ||
+  if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt "$width" ] || [ $((fy + fh)) -gt "$height" ]; then
     fail "$name: the main window is not wholly on the screen"
+  fi
   overlap "$fx $fy $fw $fh" "$px $py $pw $ph" && fail "$name: the panel lies over the main window"
   [ "$py" -ge 0 ] || fail "$name: the panel's top is off the screen"
   if [ "$ph" -le "$height" ] && [ $((py + ph)) -gt "$height" ]; then

@@ -53,6 +53,9 @@ QRect ScreenAreaFor(const QRect& window)
 
 bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf)
 {
+    // Nobody sees the offscreen platform's windows, on a screen of its own making.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
     const QRect wanted(window.pos(), outer);
     const QRect screen = ScreenAreaFor(wanted);
     if (screen.isNull() || screen.contains(wanted))

@@ -22,5 +22,6 @@ QRect ScreenAreaFor(const QRect& window);
 // Moves the top-level window, whose outer size (frame included) is outer, to
 // its fitted place on its screen, and says so on standard error when it had
 // to: "the window "Form1" does not fit on the screen (640 x 512) at 376,463 -
-// moved to 376,269". True when it moved.
+// moved to 376,269". True when it moved. Windows nobody sees (the offscreen
+// platform) stay where they are.
 bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf = QRect());

@@ -61,15 +61,26 @@ bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf)
     if (screen.isNull() || screen.contains(wanted))
         return false;
     const QPoint at = FittedOnScreen(wanted, screen, keepClearOf);
-    if (at == wanted.topLeft())
-        return false;
-    window.move(at);
+    const bool moves = at != wanted.topLeft();
+    if (moves)
+        window.move(at);
+    // A window that cannot be wholly on the screen says what keeps it off.
     const char* rest = "";
-    if (!screen.contains(QRect(at, outer)))
-        rest = at == FittedOnScreen(wanted, screen) ? ", as much of it as the screen has room for"
-                                                     : ", part of it off the screen rather than over the main window";
-    std::fprintf(stderr, "%s: the window \"%s\" does not fit on the screen (%d x %d) at %d,%d - moved to %d,%d%s\n",
+    const QRect placed(at, outer);
+    if (!screen.contains(placed)) {
+        if (at == FittedOnScreen(wanted, screen))
+            rest = ", as much of it as the screen has room for";
+        else
+            rest = screen.intersects(placed) ? ", part of it off the screen rather than over the main window"
+                                             : ", off the screen rather than over the main window";
+    }
+    char where[64];
+    if (moves)
+        std::snprintf(where, sizeof where, "moved to %d,%d", at.x(), at.y());
+    else
+        std::snprintf(where, sizeof where, "left there");
+    std::fprintf(stderr, "%s: the window \"%s\" does not fit on the screen (%d x %d) at %d,%d - %s%s\n",
                  program_invocation_short_name, window.windowTitle().toUtf8().constData(), screen.width(),
-                 screen.height(), wanted.x(), wanted.y(), at.x(), at.y(), rest);
-    return true;
+                 screen.height(), wanted.x(), wanted.y(), where, rest);
+    return moves;
 }

@@ -20,8 +20,9 @@ QPoint FittedOnScreen(const QRect& window, const QRect& screen, const QRect& kee
 QRect ScreenAreaFor(const QRect& window);
 
 // Moves the top-level window, whose outer size (frame included) is outer, to
-// its fitted place on its screen, and says so on standard error when it had
-// to: "the window "Form1" does not fit on the screen (640 x 512) at 376,463 -
-// moved to 376,269". True when it moved. Windows nobody sees (the offscreen
+// its fitted place on its screen, and says so on standard error when it does
+// not fit where it is: "the window "Form1" does not fit on the screen (640 x
+// 512) at 376,463 - moved to 376,269", or why it is left partly or wholly off
+// the screen. True when it moved. Windows nobody sees (the offscreen
 // platform) stay where they are.
 bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf = QRect());

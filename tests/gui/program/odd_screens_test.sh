@@ -56,6 +56,11 @@ one_screen() {
     fail "$name: the panel's bottom is off the screen, though there is room for it"
   fi
   local said
+  said=$(grep -c 'the window "Relay card (simulated)" does not fit on the screen' "$log" || true)
+  [ "$said" -le 1 ] || fail "$name: the panel's place was said $said times, not once at most"
+  if [ "$px" -ge "$width" ] && [ "$said" -ne 1 ]; then
+    fail "$name: the panel stands off the screen and nothing says so"
+  fi
   said=$(grep -c 'the window "Form1" does not fit on the screen' "$log" || true)
   if [ "$moves" = yes ]; then
     [ "$said" -eq 1 ] || fail "$name: the move of the main window was said $said times, not once"

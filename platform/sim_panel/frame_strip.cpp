@@ -75,6 +75,14 @@ void FrameStrip::OnBusChange(sim::BusLevels before, sim::BusLevels after)
     }
 }
 
+void FrameStrip::BusStoodStill()
+{
+    if (!inFrame_)
+        return;
+    current_.stopped = true;
+    End();
+}
+
 // A repeated start ends the frame before it and opens the next one.
 void FrameStrip::Begin(sim::BusLevels before, sim::BusLevels after, StripItem::Kind start)
 {
@@ -86,6 +94,7 @@ void FrameStrip::Begin(sim::BusLevels before, sim::BusLevels after, StripItem::K
     current_.items.clear();
     current_.verdicts.clear();
     current_.cut = false;
+    current_.stopped = false;
     current_.flagged = false;
     current_.steps.push_back(before);
     changes_ = 0;
@@ -97,6 +106,8 @@ void FrameStrip::Begin(sim::BusLevels before, sim::BusLevels after, StripItem::K
     shift_ = 0;
     haveAddress_ = false;
     violationsBefore_ = checker_.ViolationCount();
+    if (opened_)
+        opened_();
 }
 
 void FrameStrip::Record(sim::BusLevels after)

@@ -49,6 +49,7 @@ struct StripFrame {
     std::vector<sim::BusLevels> steps;
     std::vector<StripItem> items;  // in the order they were decoded
     bool cut = false;              // more changes than the strip keeps: the rest is left out
+    bool stopped = false;          // the bus stood still before its stop: drawn so far, cut off there
     bool flagged = false;          // the protocol checker found fault with it
     std::vector<std::string> verdicts;  // the checker's words on it
 };
@@ -73,6 +74,17 @@ public:
     using Observer = std::function<void(const StripFrame&)>;
     int Subscribe(Observer observer);
     void Unsubscribe(int subscription);
+
+    // Told when a frame opens, before its first change is kept: the one who
+    // knows when the master has stopped for now (the window, when its handler
+    // is done) asks then whether the frame got to its end.
+    void WhenAFrameOpens(std::function<void()> told) { opened_ = std::move(told); }
+    bool FrameOpen() const { return inFrame_; }
+
+    // The master stands still in mid-frame, as when its adapter vanishes:
+    // the frame so far becomes the last one, marked as stopped, with the
+    // checker's words on it. Nothing when no frame is open.
+    void BusStoodStill();
 
     void OnBusChange(sim::BusLevels before, sim::BusLevels after) override;
 
@@ -101,5 +113,6 @@ private:
     StripFrame last_;
     std::uint64_t framesSeen_ = 0;
     std::map<int, Observer> observers_;
+    std::function<void()> opened_;
     int nextSubscription_ = 1;
 };

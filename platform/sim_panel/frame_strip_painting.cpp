@@ -13,9 +13,6 @@ constexpr int kWordLines = 2;
 // Room for a 64-change frame at 6 pixels a step.
 constexpr int kPlotWidth = 384;
 
-const QColor kSclColour(20, 90, 200);
-const QColor kSdaColour(0, 135, 60);
-const QColor kFaultColour(205, 25, 25);
 
 using Kind = StripItem::Kind;
 
@@ -111,9 +108,20 @@ QString WordsBeneath(const StripFrame& frame)
     QStringList words;
     for (const std::string& verdict : frame.verdicts)
         words << QString::fromStdString(verdict);
+    if (frame.stopped)
+        words << QStringLiteral("cut off: the bus stood still before the frame's stop");
     if (frame.cut)
         words << QStringLiteral("more than %1 changes: the rest is not drawn").arg(FrameStrip::kKeptSteps);
     return words.join(QStringLiteral("; "));
+}
+
+// A frame the bus stopped in ends in an upright dashed line across both traces.
+void PaintCutOff(QPainter& painter, const Axis& axis, std::size_t steps, int top, int bottom)
+{
+    const qreal x = qRound(axis.X(steps)) - 1;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kFaultColour, 2, Qt::DashLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, top), QPointF(x, bottom));
 }
 
 }  // namespace
@@ -157,10 +165,12 @@ void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& ar
     painter.drawText(QRect(labelLeft, sdaTop, rows.labelWidth, kTraceHeight), Qt::AlignVCenter, QStringLiteral("SDA"));
     PaintTrace(painter, frame, Scl, axis, sclTop, frame.flagged ? kFaultColour : kSclColour);
     PaintTrace(painter, frame, Sda, axis, sdaTop, frame.flagged ? kFaultColour : kSdaColour);
+    if (frame.stopped)
+        PaintCutOff(painter, axis, frame.steps.size(), sclTop - kTraceGap / 2, sdaTop + kTraceHeight + kTraceGap / 2);
 
     const QString words = WordsBeneath(frame);
     if (!words.isEmpty()) {
-        painter.setPen(frame.flagged ? kFaultColour : palette.color(QPalette::PlaceholderText));
+        painter.setPen(frame.flagged || frame.stopped ? kFaultColour : palette.color(QPalette::PlaceholderText));
         painter.drawText(QRect(labelLeft, wordsTop, area.width() - 2 * kMargin, rows.wordsHeight),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, words);
     }

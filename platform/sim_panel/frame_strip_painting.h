@@ -3,6 +3,7 @@
 // checker's words. The x axis is the order of the changes, not time.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
@@ -10,6 +11,11 @@
 #include <QSize>
 
 #include "frame_strip.h"
+
+// The traces' colours; red is a frame's fault: a flagged frame, a frame cut off.
+inline const QColor kSclColour(20, 90, 200);
+inline const QColor kSdaColour(0, 135, 60);
+inline const QColor kFaultColour(205, 25, 25);
 
 // The room the strip needs, in the given font.
 QSize FrameStripSize(const QFont& font);

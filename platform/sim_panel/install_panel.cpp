@@ -3,12 +3,11 @@
 // the object library relaycard_sim_panel_install, not part of a static one:
 // nothing calls into it, and a linker drops unreferenced objects from a static
 // library, registrar and all.
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "panel_place.h"
 #include "panel_placement.h"
 #include "qt/companion_windows.h"
+#include "qt/screen_fit.h"
 #include "relay_card_panel.h"
 #include "sim_bench.h"
 #include "simulated_bench.h"
@@ -26,11 +25,10 @@ QWidget* MakeRelayCardPanel(const TBounds& mainForm)
     auto* panel = new RelayCardPanel(*bench);
     const QRect formRect(mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height);
     const QSize outer = panel->size() + QSize(TWindowFrame::Width, TWindowFrame::Height);
-    QScreen* screen = QGuiApplication::screenAt(formRect.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
     // Another program on sim has a panel of its own, perhaps already open on this display.
-    panel->move(PanelPosition(formRect, outer, screen->availableGeometry(), PanelPlaceOnThisDisplay()));
+    panel->move(PanelPosition(formRect, outer, ScreenAreaFor(formRect), PanelPlaceOnThisDisplay()));
+    // Partly off a small screen rather than over the main window.
+    KeepOnScreen(*panel, outer, formRect);
     return panel;
 }
 

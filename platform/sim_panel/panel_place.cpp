@@ -1,20 +1,20 @@
 #include "panel_place.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
 #include <QGuiApplication>
 
 namespace {
 
 // The display's name is the user's to choose and may be long: it goes into
-// the socket name as a hash.
+// the file name as a hash.
 std::uint64_t Fnv1a(const std::string& text)
 {
     std::uint64_t hash = 14695981039346656037ull;
@@ -25,57 +25,98 @@ std::uint64_t Fnv1a(const std::string& text)
     return hash;
 }
 
-// A socket bound to the place's name, or -1 when another process holds it.
-int Hold(const std::string& display, int place)
+// A directory of this user's that nobody else may write to.
+bool Private(const std::string& directory)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // sun_path[0] stays 0: an abstract name, in no file system.
-    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
-                                     "relaycard/panel-place/%u/%016llx/%d", static_cast<unsigned>(getuid()),
-                                     static_cast<unsigned long long>(Fnv1a(display)), place);
-    if (length < 0)
-        return -1;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct stat found {};
+    return lstat(directory.c_str(), &found) == 0 && S_ISDIR(found.st_mode) && found.st_uid == getuid() &&
+           (found.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// $XDG_RUNTIME_DIR, made by the login for this user alone; without one, a
+// directory of our own in /tmp, made private, and refused if another user made it first.
+std::string PlacesDirectory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && Private(runtime))
+        return runtime;
+    const std::string own = "/tmp/relaycard-" + std::to_string(getuid());
+    mkdir(own.c_str(), 0700);
+    return Private(own) ? own : std::string();
+}
+
+// The lock file of the place, locked, or -1 when another process holds it.
+int Hold(const std::string& directory, const std::string& display, int place)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "/relaycard-panel-place-%016llx-%d.lock",
+                  static_cast<unsigned long long>(Fnv1a(display)), place);
+    const int fd = open((directory + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return -1;
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-std::string DisplayName()
+// "[host]:display[.screen]" as host, display and screen; "unix" is this host.
+std::string X11DisplayKey(const std::string& name)
 {
-    return QGuiApplication::platformName().toStdString() + "|" + qEnvironmentVariable("DISPLAY").toStdString() + "|" +
-           qEnvironmentVariable("WAYLAND_DISPLAY").toStdString();
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return name;
+    std::string host = name.substr(0, colon);
+    if (host == "unix")
+        host.clear();
+    std::string number = name.substr(colon + 1);
+    std::string screen = "0";
+    if (const std::size_t dot = number.find('.'); dot != std::string::npos) {
+        screen = number.substr(dot + 1);
+        number.erase(dot);
+    }
+    return host + ":" + number + "." + screen;
 }
 
 }  // namespace
 
+std::string DisplayKey(const std::string& platform, const std::string& x11Display, const std::string& waylandDisplay)
+{
+    if (platform == "xcb")
+        return "x11|" + X11DisplayKey(x11Display);
+    if (platform == "wayland")
+        return "wayland|" + (waylandDisplay.empty() ? std::string("wayland-0") : waylandDisplay);
+    return platform + "|" + x11Display + "|" + waylandDisplay;
+}
+
 PanelPlace::PanelPlace(const std::string& display)
 {
+    const std::string directory = PlacesDirectory();
+    if (directory.empty())
+        return;  // no place can be claimed safely: every panel at place 0, still clear of the form
     for (int place = 0; place < kPlaces; ++place) {
-        socket_ = Hold(display, place);
-        if (socket_ >= 0) {
+        lock_ = Hold(directory, display, place);
+        if (lock_ >= 0) {
             index_ = place;
             return;
         }
     }
+    index_ = kPlaces;
 }
 
 PanelPlace::~PanelPlace()
 {
-    if (socket_ >= 0)
-        close(socket_);
+    if (lock_ >= 0)
+        close(lock_);
 }
 
 int PanelPlaceOnThisDisplay()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return 0;
-    static const PanelPlace place(DisplayName());
+    static const PanelPlace place(DisplayKey(QGuiApplication::platformName().toStdString(),
+                                             qEnvironmentVariable("DISPLAY").toStdString(),
+                                             qEnvironmentVariable("WAYLAND_DISPLAY").toStdString()));
     return place.Index();
 }

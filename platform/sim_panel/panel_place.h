@@ -1,7 +1,8 @@
 // Which place a program's panel takes among the panels open on one display:
-// each program on sim has a card, and a panel, of its own. A place is an
-// abstract Unix socket name bound for as long as it is held, so that it is
-// free again the moment its program ends, however it ends, and leaves no file.
+// each program on sim has a card, and a panel, of its own. A place is a lock
+// on a file in the user's own runtime directory, held for as long as its
+// program runs: free again the moment the program ends, however it ends, and
+// out of reach of every other user, who can neither take nor fake it.
 #pragma once
 
 #include <string>
@@ -11,7 +12,8 @@ public:
     static constexpr int kPlaces = 16;
 
     // Holds the lowest place not held on that display by any process of
-    // this user; Index() is kPlaces when all of them are.
+    // this user; Index() is kPlaces when all of them are, and 0 when the
+    // user has no runtime directory that is private to them.
     explicit PanelPlace(const std::string& display);
     ~PanelPlace();
     PanelPlace(const PanelPlace&) = delete;
@@ -20,9 +22,13 @@ public:
     int Index() const { return index_; }
 
 private:
-    int socket_ = -1;
-    int index_ = kPlaces;
+    int lock_ = -1;
+    int index_ = 0;
 };
+
+// One name for one display however it is written: ":1", ":1.0", "unix:1"
+// and "unix:1.0" are the same X screen; other hosts stay apart.
+std::string DisplayKey(const std::string& platform, const std::string& x11Display, const std::string& waylandDisplay);
 
 // This program's place on the display it shows its windows on, held until
 // it ends. Windows nobody sees (the offscreen platform) cover nothing: 0.

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kGap = 8;
 constexpr int kRoundShift = 24;  // a caption bar and a bit: each round's titles stay in sight
+constexpr int kMostRounds = 32;
 
 QPoint FirstPosition(const QRect& mainForm, const QSize& panel, const QRect& screen)
 {
@@ -48,12 +49,24 @@ std::vector<QPoint> FreeSpots(QPoint first, const QRect& mainForm, const QSize& 
 QPoint PanelPosition(const QRect& mainForm, const QSize& panel, const QRect& screen, int place)
 {
     const QPoint first = FirstPosition(mainForm, panel, screen);
-    if (place <= 0)
-        return first;
-    const std::vector<QPoint> spots = FreeSpots(first, mainForm, panel, screen);
-    if (spots.empty())
-        return first + QPoint(kRoundShift, kRoundShift) * place;
-    const auto index = static_cast<std::size_t>(place - 1);
-    const int round = static_cast<int>(index / spots.size());
-    return spots[index % spots.size()] + QPoint(kRoundShift, kRoundShift) * round;
+    std::vector<QPoint> spots{first};
+    for (const QPoint at : FreeSpots(first, mainForm, panel, screen))
+        spots.push_back(at);
+    // Beyond the spots, rounds of them shifted down and right; a shifted spot
+    // that would come over the form is left out, so no place ever covers it.
+    const QRect clearOfForm = mainForm.adjusted(-kGap, -kGap, kGap, kGap);
+    std::size_t left = static_cast<std::size_t>(std::max(place, 0));
+    for (int round = 0; round <= kMostRounds; ++round) {
+        const QPoint shift = QPoint(kRoundShift, kRoundShift) * round;
+        for (const QPoint spot : spots) {
+            const QRect at(spot + shift, panel);
+            if (round > 0 && at.intersects(clearOfForm))
+                continue;
+            if (left == 0)
+                return at.topLeft();
+            --left;
+        }
+    }
+    // The rounds run out: panels over panels, the form still clear.
+    return spots[left % spots.size()];
 }

@@ -12,5 +12,6 @@
 // level. Place n of a later program (whose main form stands where the first
 // one's does): the nth free spot nearest to place 0 on a grid of panels laid
 // from it, wholly on the screen and clear of the form; once the screen is
-// full, the spots again, each round shifted down and right.
+// full, the spots again, each round shifted down and right, save those that
+// would then come over the form. No place, however high, covers the form.
 QPoint PanelPosition(const QRect& mainForm, const QSize& panel, const QRect& screen, int place);

@@ -1,5 +1,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "frame_strip_view.h"
@@ -61,6 +62,10 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     column->addWidget(stripBox);
     setFixedSize(sizeHint());
 
+    // A frame goes out whole inside one handler: still open once the loop
+    // runs again, it has been cut off by an adapter that stopped answering.
+    strip_.WhenAFrameOpens([this] { QTimer::singleShot(0, this, [this] { strip_.BusStoodStill(); }); });
+
     ShowOutputs(card_.Outputs());
     // Frames arrive on the thread that sends them, the GUI thread here.
     subscription_ = card_.Subscribe([this](const sim::CardFrame& frame) { ShowFrame(frame); });
@@ -71,6 +76,16 @@ RelayCardPanel::~RelayCardPanel()
     card_.Unsubscribe(subscription_);
     // QWidget frees its children after the members are gone; this one observes a member.
     delete stripView_;
+}
+
+// Without a window manager nothing holds another client to the panel's fixed
+// size, and its layout squeezed or stretched draws the lamps away: the size
+// is given back.
+void RelayCardPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() != minimumSize())
+        resize(minimumSize());
 }
 
 void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include "frame_strip.h"
@@ -20,6 +21,9 @@ public:
     // The bench must have a card, and outlive the panel.
     explicit RelayCardPanel(sim::SimBench& bench, QWidget* parent = nullptr);
     ~RelayCardPanel() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowFrame(const sim::CardFrame& frame);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 
 #include "printable_text.h"
 #include "trace_file.h"
@@ -55,7 +56,9 @@ std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::strin
         error = WriteErrorWords(failed);
         return nullptr;
     }
-    return std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path));
+    auto trace = std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path));
+    trace->written_ = std::char_traits<char>::length(kHeader);
+    return trace;
 }
 
 LineTrace::LineTrace(UniqueFd file, std::string path)
@@ -115,12 +118,24 @@ void LineTrace::Record(TracedLine line, bool level)
 
 void LineTrace::WriteOut()
 {
-    const int failed = WriteAll(file_.Get(), held_);
-    held_.clear();
-    if (failed == 0)
+    // One fstat a frame: the frames written after a cut or into a removed
+    // file would be a trace that no decoder reads, or nobody sees.
+    if (const char* changed = ChangedFromOutside(file_.Get(), written_)) {
+        held_.clear();
+        Stop(changed);
         return;
+    }
+    const int failed = WriteAll(file_.Get(), held_);
+    written_ += held_.size();
+    held_.clear();
+    if (failed != 0)
+        Stop(WriteErrorWords(failed));
+}
+
+void LineTrace::Stop(const std::string& why)
+{
     std::fprintf(stderr, "line trace (%s): %s - the trace stops here, the port goes on\n",
-                 PrintableText(path_).c_str(), WriteErrorWords(failed).c_str());
+                 PrintableText(path_).c_str(), why.c_str());
     file_.Reset();
 }
 

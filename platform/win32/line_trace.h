@@ -28,7 +28,8 @@ public:
     LineTrace(const LineTrace&) = delete;
     LineTrace& operator=(const LineTrace&) = delete;
 
-    // A write that fails is reported once on standard error; the trace stops there.
+    // A write that fails, or a file that another program removed or cut
+    // short, is reported once on standard error; the trace stops there.
     void Record(TracedLine line, bool level);
 
 private:
@@ -39,10 +40,12 @@ private:
     bool EndsFrame(TracedLine line, bool level) const;
     void Remember(TracedLine line, bool level);
     void WriteOut();
+    void Stop(const std::string& why);
 
     UniqueFd file_;
     std::string path_;
     std::string held_;
+    std::uint64_t written_ = 0;  // bytes on disk so far, header and all
     std::chrono::steady_clock::time_point opened_;
     std::uint64_t lastTime_ = 0;
     bool anyRecord_ = false;

@@ -1,8 +1,10 @@
 #include "trace_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <csignal>
@@ -39,6 +41,20 @@ std::string WhyNotOpened(const std::string& path, int error)
     return std::strerror(error);
 }
 
+// The kernel's tables look like files, and a write there sets what they hold
+// (/proc/sys/kernel/hostname, as root): the trace keeps out of them.
+const char* KernelTable(int fd)
+{
+    struct statfs where {};
+    if (fstatfs(fd, &where) != 0)
+        return nullptr;
+    if (where.f_type == PROC_SUPER_MAGIC)
+        return "on the kernel's proc file system, which the trace does not write into";
+    if (where.f_type == SYSFS_MAGIC)
+        return "on the kernel's sysfs, which the trace does not write into";
+    return nullptr;
+}
+
 // What another program may hold: a file or a FIFO. A device (/dev/null) is everyone's.
 bool Lockable(const struct stat& file) { return S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode); }
 
@@ -46,10 +62,16 @@ bool Lockable(const struct stat& file) { return S_ISREG(file.st_mode) || S_ISFIF
 
 UniqueFd OpenTraceFile(const std::string& path, std::string& error)
 {
-    // Not O_TRUNC: the file is emptied only once it is ours.
-    UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+    // Not O_TRUNC: the file is emptied only once it is ours. O_APPEND: a file
+    // that another program empties gets no hole of NULs in front of the next write.
+    UniqueFd file(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
     if (!file.IsOpen()) {
         error = WhyNotOpened(path, errno);
+        return {};
+    }
+    if (const char* table = KernelTable(file.Get())) {
+        error = table;
         return {};
     }
     struct stat opened {};
@@ -91,6 +113,18 @@ int WriteAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+const char* ChangedFromOutside(int fd, std::uint64_t written)
+{
+    struct stat now {};
+    if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode))
+        return nullptr;
+    if (now.st_nlink == 0)
+        return "removed";
+    if (static_cast<std::uint64_t>(now.st_size) < written)
+        return "truncated by another program";
+    return nullptr;
 }
 
 std::string WriteErrorWords(int error)

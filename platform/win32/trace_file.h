@@ -4,6 +4,7 @@
 // open, and a file that another program traces into is left alone.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ UniqueFd OpenTraceFile(const std::string& path, std::string& error);
 
 // All of bytes, however the kernel splits the write: 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes);
+
+// What another program did to the file since this one wrote its last byte at
+// offset `written`: "removed", "truncated by another program"; nullptr when
+// nothing. A FIFO or a device has no such size.
+const char* ChangedFromOutside(int fd, std::uint64_t written);
 
 // A write error in words: the reader of a FIFO that went away, or the system's own.
 std::string WriteErrorWords(int error);

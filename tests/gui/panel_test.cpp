@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
+
+#include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
 #include "offscreen_test_main.h"
@@ -16,6 +22,7 @@
 #include "panel_placement.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
+#include "qt/screen_fit.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
 
@@ -32,11 +39,24 @@ public:
     int count = 0;
 };
 
+// Whether some pixel of the widget, as it paints itself now, has that colour.
+bool ShowsColour(QWidget& widget, const QColor& colour)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == colour.rgb())
+                return true;
+    }
+    return false;
+}
+
 // The relay console on COM2=sim, without a trace, for one test; shut down and
 // its bench forgotten however the test ends. A panel made after it goes first.
 class ConsoleOnSimulatedCard {
 public:
-    ConsoleOnSimulatedCard()
+    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : com2_("COM2", setting)
     {
         Forget();
         StartRelayConsole();
@@ -59,7 +79,7 @@ private:
         PortOpen = false;
     }
 
-    ScopedEnv com2_{"COM2", "sim"};
+    ScopedEnv com2_;
     ScopedEnv trace_{"COM2_TRACE", std::nullopt};
 };
 
@@ -136,6 +156,109 @@ private slots:
         QVERIFY(!QRect(second, panel).intersects(form) && !QRect(third, panel).intersects(form));
     }
 
+    // However many programs: panels may come over panels, never over the form.
+    void NoPlaceHoweverHighCoversTheMainForm_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("form");
+        QTest::addColumn<QSize>("panel");
+        QTest::newRow("1280 x 1024, the program's own form and panel")
+            << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243) << QSize(479, 388);
+        QTest::newRow("the same at QT_SCALE_FACTOR=2") << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243)
+                                                          << QSize(479, 388);
+        QTest::newRow("320 x 240") << QRect(0, 0, 320, 240) << QRect(0, 0, 193, 243) << QSize(479, 388);
+        QTest::newRow("small panels, many spots") << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
+                                                  << QSize(260, 200);
+    }
+    void NoPlaceHoweverHighCoversTheMainForm()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, form);
+        QFETCH(QSize, panel);
+        for (int place = 0; place <= 4 * PanelPlace::kPlaces; ++place) {
+            const QRect at(PanelPosition(form, panel, screen, place), panel);
+            QVERIFY2(!at.intersects(form), qPrintable(QStringLiteral("place %1 at %2,%3").arg(place).arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // Abstract socket names have no owner: another user can bind every name
+    // this user's programs would compute. That takes no place of theirs.
+    void NamesBoundByAnotherUserTakeNoPlace()
+    {
+        const std::string display = "panel_test squatted " + std::to_string(getpid());
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const unsigned char c : display) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+        std::vector<int> squatted;
+        for (int place = 0; place < PanelPlace::kPlaces; ++place) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
+                                             "relaycard/panel-place/%u/%016llx/%d", static_cast<unsigned>(getuid()),
+                                             static_cast<unsigned long long>(hash), place);
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
+            QVERIFY(bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0);
+            squatted.push_back(fd);
+        }
+        PanelPlace first(display);
+        PanelPlace second(display);
+        for (const int fd : squatted)
+            close(fd);
+        QCOMPARE(first.Index(), 0);
+        QCOMPARE(second.Index(), 1);
+    }
+
+    void OneDisplayHasOneNameHoweverItIsWritten_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow(":7 and :7.0") << ":7" << ":7.0" << true;
+        QTest::newRow(":7 and unix:7") << ":7" << "unix:7" << true;
+        QTest::newRow(":7.0 and unix:7.0") << ":7.0" << "unix:7.0" << true;
+        QTest::newRow(":7 and :7.1, another screen") << ":7" << ":7.1" << false;
+        QTest::newRow(":7 and :8") << ":7" << ":8" << false;
+        QTest::newRow(":7 and far:7, another host") << ":7" << "far:7" << false;
+    }
+    void OneDisplayHasOneNameHoweverItIsWritten()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(DisplayKey("xcb", a.toStdString(), "") == DisplayKey("xcb", b.toStdString(), ""), same);
+    }
+
+    // A window keeps its place where it fits, and moves just enough where not.
+    void AWindowOffItsScreenMovesJustEnoughToBeOnIt_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("keepClearOf");
+        QTest::addColumn<QPoint>("expected");
+        const QRect form(376, 463, 193, 243);
+        QTest::newRow("fits: its own place") << form << QRect(0, 0, 1280, 1024) << QRect() << QPoint(376, 463);
+        QTest::newRow("scale factor 2: up just enough") << form << QRect(0, 0, 640, 512) << QRect() << QPoint(376, 269);
+        QTest::newRow("320 x 240: left, and its top on the screen")
+            << form << QRect(0, 0, 320, 240) << QRect() << QPoint(127, 0);
+        QTest::newRow("the panel: up, but not left over the form")
+            << QRect(577, 269, 479, 388) << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243) << QPoint(577, 124);
+        QTest::newRow("the panel: left onto the screen where that is clear of the form")
+            << QRect(1100, 100, 260, 200) << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
+            << QPoint(1020, 100);
+    }
+    void AWindowOffItsScreenMovesJustEnoughToBeOnIt()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, keepClearOf);
+        QFETCH(QPoint, expected);
+        QCOMPARE(FittedOnScreen(window, screen, keepClearOf), expected);
+    }
+
     void EachProgramHoldsAPlaceOfItsOwnUntilItLetsGo()
     {
         const std::string display = "panel_test " + std::to_string(getpid());
@@ -180,6 +303,39 @@ private slots:
         QCOMPARE(paints.count, 0);
         QTRY_COMPARE(paints.count, 1);
 
+    }
+
+    // The adapter vanishes at its Nth line call: the bus stands in mid-frame.
+    void AFrameCutByAVanishingAdapterIsDrawnSoFarAndMarkedAsCutOff_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("the adapter stays") << "sim" << 2 << false;
+        QTest::newRow("gone in the first frame's address byte") << "sim:fail-from=30" << 1 << true;
+        QTest::newRow("gone in the second frame") << "sim:fail-from=96" << 2 << true;
+    }
+    void AFrameCutByAVanishingAdapterIsDrawnSoFarAndMarkedAsCutOff()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, frames);
+        QFETCH(bool, cutOff);
+        const QByteArray com2 = setting.toUtf8();
+        ConsoleOnSimulatedCard console(com2.constData());
+        sim::SimBench* bench = console.Bench();
+        QVERIFY(bench && bench->card);
+        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
+        QVERIFY(strip);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+
+        for (int frame = 0; frame < frames; ++frame) {
+            SendRelayFrame(0x05);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY2(ShowsColour(*strip, kSclColour), "no frame drawn");
+        QTRY_COMPARE(ShowsColour(*strip, kFaultColour), cutOff);
     }
 
     void PanelShowsEveryFrameTheCardTakes()

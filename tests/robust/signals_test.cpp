@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
 #include "spawned_program.h"
@@ -44,15 +45,7 @@ const SignalCase kWindowSignals[] = {
 std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
                                                       std::vector<int> ignored = {})
 {
-    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return std::make_unique<SpawnedProgram>(
-        RELAYCARD_PROGRAM,
-        EnvironmentChanges{
-            {"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
-            {"LD_PRELOAD", RELAYCARD_TIMER_PROBE},
-            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
-        dir.Path().string(), SpawnOptions{.ignored = std::move(ignored)});
+    return CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace, std::move(ignored));
 }
 
 class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};

@@ -15,7 +15,9 @@
 #include <functional>
 #include <signal.h>
 #include <sstream>
+#include <thread>
 
+#include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
 #include "spawned_program.h"
@@ -101,6 +103,10 @@ const TracePath kPaths[] = {
      },
      "in use - another program writes its line trace there - no line trace"},
     {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "Is a directory - no line trace"},
+    // The kernel's tables: /proc/self/comm is the demo's own name, which a
+    // write would set; as root /proc/sys/kernel/hostname is open to it too.
+    {"kernel_table_in_proc", [](Workbench&) { return std::string("/proc/self/comm"); },
+     "on the kernel's proc file system, which the trace does not write into - no line trace"},
 };
 
 class DemoTracePath : public ::testing::TestWithParam<TracePath> {};
@@ -178,5 +184,61 @@ TEST(FifoReader, ThatGoesAwayIsSaidOnceAndTheDemoRunsOn)
     EXPECT_NE(demo.StandardOutput().find("sent counting value 2, acknowledged: yes"), std::string::npos)
         << demo.StandardOutput();
 }
+
+// Another program empties the trace (truncate -s 0) or removes it (rm)
+// while the window program counts: said once at the next frame's write, the
+// trace stops there and the counting goes on; the emptied file gets no hole
+// of NULs where the frames before stood.
+struct OutsideChange {
+    const char* name;
+    bool remove;
+    const char* words;
+};
+
+void PrintTo(const OutsideChange& c, std::ostream* out) { *out << c.name; }
+
+const OutsideChange kOutsideChanges[] = {
+    {"truncated", false, "truncated by another program"},
+    {"removed", true, "removed"},
+};
+
+class TraceChangedFromOutside : public ::testing::TestWithParam<OutsideChange> {};
+
+TEST_P(TraceChangedFromOutside, IsSaidOnceAndTheTraceStopsWhileThePortGoesOn)
+{
+    TempDir dir;
+    const std::string trace = dir.File("trace.vcd");
+    const auto started = CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace);
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
+    // The first counting frame on disk: the trace has been written to since its header.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (ShapeOf(trace).starts == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(ShapeOf(trace).WholeFrames()) << ShapeOf(trace).Describe();
+
+    if (GetParam().remove)
+        ASSERT_EQ(unlink(trace.c_str()), 0);
+    else
+        ASSERT_EQ(truncate(trace.c_str(), 0), 0);
+    const std::string words =
+        "line trace (" + trace + "): " + GetParam().words + " - the trace stops here, the port goes on\n";
+    EXPECT_TRUE(program.WaitToSay(words, 10s)) << program.StandardError();
+    std::this_thread::sleep_for(1100ms);  // two more counting frames, which must not be written
+
+    program.Signal(SIGTERM);
+    const ProgramEnd end = program.Wait(20s);
+    EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << program.StandardError();
+    const std::string said = program.StandardError();
+    EXPECT_EQ(said.find(words), said.rfind(words)) << "said more than once:\n" << said;
+    if (!GetParam().remove) {
+        const std::string left = FileText(trace);
+        EXPECT_EQ(left.find('\0'), std::string::npos) << "a hole of NULs in the " << left.size() << " bytes";
+        EXPECT_TRUE(left.empty()) << left.size() << " bytes written on after it was emptied";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, TraceChangedFromOutside, ::testing::ValuesIn(kOutsideChanges),
+                         [](const ::testing::TestParamInfo<OutsideChange>& c) { return std::string(c.param.name); });
 
 }  // namespace

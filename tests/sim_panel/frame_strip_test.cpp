@@ -295,6 +295,36 @@ TEST_F(Strip, ALongFrameIsCutWhereTheStripStopsKeepingSteps)
     EXPECT_EQ(told.size(), 1u);
 }
 
+// The adapter vanishes in the data byte: the master stands still there.
+TEST_F(Strip, AFrameTheBusStoppedInIsTheLastOneSoFarMarkedAsStopped)
+{
+    int opened = 0;
+    strip.WhenAFrameOpens([&opened] { ++opened; });
+    Frame(0x01);
+    strip.BusStoodStill();  // between frames: nothing is cut
+    EXPECT_FALSE(strip.LastFrame().stopped);
+    EXPECT_EQ(strip.FramesSeen(), 1u);
+
+    master.Start();
+    master.WriteByte(0x70);
+    master.Bits(0x05, 3);
+    EXPECT_TRUE(strip.FrameOpen());
+    strip.BusStoodStill();
+
+    const StripFrame& frame = strip.LastFrame();
+    EXPECT_FALSE(strip.FrameOpen());
+    EXPECT_TRUE(frame.stopped);
+    EXPECT_EQ(Labels(frame), (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0",
+                                                       "0", "0"}));
+    ExpectEveryClockOnTheTraces(frame);
+    EXPECT_EQ(told.size(), 2u) << "the frame so far is told as a frame that ended";
+    EXPECT_EQ(opened, 2);
+
+    Frame(0x02);
+    EXPECT_FALSE(strip.LastFrame().stopped);
+    EXPECT_EQ(Labels(strip.LastFrame()), FrameLabels(0x02, "A", "A"));
+}
+
 TEST_F(Strip, AnObserverThatLeavesIsToldNoMore)
 {
     int calls = 0;

@@ -42,12 +42,13 @@ track_pid() {
   session_pids+=("$1")
 }
 
+# usage: start_xvfb DIR [SCREEN]
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
-# xvfb_pid holds it. Xvfb picks a free display number itself, so parallel
+# xvfb_pid holds it. SCREEN is WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given. Xvfb picks a free display number itself, so parallel
 # runs do not clash. False when it does not come up within 10 s.
 start_xvfb() {
-  local dir=$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  local dir=$1 screen=${2:-1280x1024x24}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   track_pid "$xvfb_pid"
   for _ in $(seq 100); do

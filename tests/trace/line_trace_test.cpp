@@ -184,6 +184,24 @@ private:
     rlimit old_{};
 };
 
+// Another program empties the file (truncate -s 0), or removes it (rm).
+class ChangedFromOutside : public Breakage {
+public:
+    ChangedFromOutside(const TempDir& dir, bool remove) : path_(dir.File("trace.vcd")), remove_(remove) {}
+    std::string Path() const override { return path_; }
+    void AfterOpen() override
+    {
+        if (remove_)
+            EXPECT_EQ(unlink(path_.c_str()), 0);
+        else
+            EXPECT_EQ(truncate(path_.c_str(), 0), 0);
+    }
+
+private:
+    std::string path_;
+    bool remove_;
+};
+
 struct WriteErrorCase {
     const char* name;
     std::function<std::unique_ptr<Breakage>(const TempDir&)> make;
@@ -195,6 +213,9 @@ void PrintTo(const WriteErrorCase& c, std::ostream* out) { *out << c.name; }
 const WriteErrorCase kWriteErrors[] = {
     {"reader_goes_away", [](const TempDir& dir) { return std::make_unique<ReaderGoesAway>(dir); },
      "its reader went away"},
+    {"truncated", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, false); },
+     "truncated by another program"},
+    {"removed", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, true); }, "removed"},
     {"file_size_limit", [](const TempDir& dir) { return std::make_unique<FileSizeLimit>(dir); }, "File too large"},
 };
 
@@ -219,6 +240,10 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
     EXPECT_EQ(said, "line trace (" + win32::PrintableText(breakage->Path()) + "): " + GetParam().words +
                         " - the trace stops here, the port goes on\n");
     EXPECT_EQ(said.find('\x1b'), std::string::npos) << "the path reached the terminal raw";
+    struct stat left {};
+    if (stat(breakage->Path().c_str(), &left) == 0 && S_ISREG(left.st_mode)) {
+        EXPECT_EQ(OnDisk(breakage->Path()).find('\0'), std::string::npos) << "a hole of NULs in the trace";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors),

@@ -12,6 +12,7 @@
 #include "forms.h"
 #include "start_options.h"
 #include "standard_streams.h"
+#include "screen_fit.h"
 #include "termination_signals.h"
 
 namespace {
@@ -79,6 +80,8 @@ void TApplication::Initialize()
 
 void TApplication::RunMessageLoop()
 {
+    // The form's place is its own, unless the screen has no room for it there.
+    KeepOnScreen(*mainForm_->Handle(), QSize(mainForm_->Width, mainForm_->Height));
     mainForm_->Show();
     const auto companions = MakeCompanionWindows(BoundsOf(*mainForm_));
     for (const auto& window : companions)

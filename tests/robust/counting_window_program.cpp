@@ -1,0 +1,18 @@
+#include "counting_window_program.h"
+
+#include <cstdlib>
+
+std::unique_ptr<SpawnedProgram> CountingWindowProgram(const std::string& program, const std::string& timerProbe,
+                                                      const TempDir& dir, const std::string& trace,
+                                                      std::vector<int> ignored)
+{
+    // Built with the sanitizers, the probe comes before their runtime; that is fine here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::make_unique<SpawnedProgram>(
+        program,
+        EnvironmentChanges{
+            {"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace},
+            {"LD_PRELOAD", timerProbe},
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
+        dir.Path().string(), SpawnOptions{.ignored = std::move(ignored)});
+}

@@ -1,0 +1,48 @@
+#!/bin/busybox sh
+# The guest's /init: on the port named on the kernel's command line
+# (relaycard.port=/dev/ttyS1 or /dev/ttyUSB0) it runs relaycard-probe, then
+# relaycard-demo with its line trace, and prints both programs' words, their
+# exit statuses, the trace (base64) and the kernel's log on the console
+# between marker lines for the host to cut out. Then it powers the guest off.
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+mount -t tmpfs tmpfs /tmp
+
+port=$(sed -n 's/.*relaycard\.port=\([^ ]*\).*/\1/p' /proc/cmdline)
+mark() { echo "==== relaycard-guest: $*"; }
+
+# The USB bridge: its host controller, then its serial driver, which names the port.
+case "$port" in
+/dev/ttyUSB*)
+  modprobe xhci-pci || mark "modprobe xhci-pci failed"
+  modprobe ftdi_sio || mark "modprobe ftdi_sio failed"
+  ;;
+esac
+waited=0
+while [ ! -c "$port" ] && [ "$waited" -lt 300 ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+done
+[ -c "$port" ] || mark "no device $port after 30 s"
+
+cd /tmp
+COM2=$port relaycard-probe >probe.txt 2>&1
+probe_status=$?
+COM2=$port COM2_TRACE=/tmp/demo.vcd relaycard-demo >demo.txt 2>&1
+demo_status=$?
+
+# The firmware's screen codes end with no newline of their own.
+echo
+mark "probe exit $probe_status"
+cat probe.txt
+mark "demo exit $demo_status"
+cat demo.txt
+mark "trace base64"
+[ -f demo.vcd ] && base64 demo.vcd
+mark "kernel log"
+dmesg
+mark "end"
+sync
+poweroff -f

@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash
 # The guest's /init: on the port named on the kernel's command line
 # (relaycard.port=/dev/ttyS1 or /dev/ttyUSB0) it runs relaycard-probe, then
 # relaycard-demo with its line trace, and prints both programs' words, their
@@ -10,8 +11,11 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 
-port=$(sed -n 's/.*relaycard\.port=\([^ ]*\).*/\1/p' /proc/cmdline)
+# The firmware's screen codes end with no newline of their own.
+echo
 mark() { echo "==== relaycard-guest: $*"; }
+mark "started"
+port=$(sed -n 's/.*relaycard\.port=\([^ ]*\).*/\1/p' /proc/cmdline)
 
 # The USB bridge: its host controller, then its serial driver, which names the port.
 case "$port" in
@@ -27,14 +31,15 @@ while [ ! -c "$port" ] && [ "$waited" -lt 300 ]; do
 done
 [ -c "$port" ] || mark "no device $port after 30 s"
 
-cd /tmp
-COM2=$port relaycard-probe >probe.txt 2>&1
+cd /tmp || mark "no /tmp"
+# Each program within a bound of its own, so a hang is told as one (status 143).
+mark "running relaycard-probe"
+COM2=$port timeout 100 relaycard-probe >probe.txt 2>&1
 probe_status=$?
-COM2=$port COM2_TRACE=/tmp/demo.vcd relaycard-demo >demo.txt 2>&1
+mark "running relaycard-demo"
+COM2=$port COM2_TRACE=/tmp/demo.vcd timeout 100 relaycard-demo >demo.txt 2>&1
 demo_status=$?
 
-# The firmware's screen codes end with no newline of their own.
-echo
 mark "probe exit $probe_status"
 cat probe.txt
 mark "demo exit $demo_status"

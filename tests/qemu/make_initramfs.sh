@@ -11,10 +11,10 @@ output=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 busybox=/bin/busybox
-[ -x "$busybox" ] && "$busybox" --list | grep -qx depmod || {
+if [ ! -x "$busybox" ] || ! "$busybox" --list | grep -qx depmod; then
   echo "make_initramfs.sh: no static busybox at $busybox (package busybox-static)" >&2
   exit 1
-}
+fi
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

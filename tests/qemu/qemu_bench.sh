@@ -77,15 +77,16 @@ Start, Address write: 38, ACK, Data write: 00, ACK, Stop
 Start, Address write: 38, ACK, Data write: 01, ACK, Stop
 Start, Address write: 38, ACK, Data write: 02, ACK, Stop"
 
-# One boot on one port. $1: the name for the words, $2: the guest's device,
-# the rest: QEMU's options for the port on the chardev "card".
-run_port() {
-  local name=$1 device=$2
-  shift 2
-  local run=$work/$name
+# One boot with the port at RUN: the stand-in's files and the console
+# (console.txt, screen codes taken out) land there. $1: RUN, $2: the guest's
+# device, $3: seconds allowed, the rest: QEMU's options for the port on the
+# chardev "card". Returns 0 when QEMU ended by itself with status 0, 1 when it
+# ended otherwise, 2 when it was stopped at the time limit.
+boot_guest() {
+  local run=$1 device=$2 seconds=$3
+  shift 3
   rm -rf "$run"
   mkdir -p "$run"
-  echo "--- $name: $device"
 
   # The pty stays while the holder runs; its standard input is kept open by us.
   mkfifo "$run/pty-stdin"
@@ -98,9 +99,9 @@ run_port() {
   done
   local pty
   pty=$(head -n 1 "$run/pty")
-  [ -c "$pty" ] || fail "$name: no pseudo-terminal for QEMU's port"
+  [ -c "$pty" ] || fail "no pseudo-terminal for QEMU's port"
 
-  local started=$SECONDS status=0
+  local outcome=0
   env LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$run/card.txt" \
     MODEM_LINES_BUS_TRACE="$run/bus.vcd" MODEM_LINES_LINE_LOG="$run/lines.txt" \
     qemu-system-x86_64 -nodefaults -nographic -no-reboot "${accel[@]}" -m 256M \
@@ -110,25 +111,52 @@ run_port() {
     </dev/null >"$run/console.raw" 2>"$run/qemu.err" &
   qemu_pid=$!
   local waited=0
-  while kill -0 "$qemu_pid" 2>/dev/null && [ "$waited" -lt $((boot_seconds * 10)) ]; do
+  while kill -0 "$qemu_pid" 2>/dev/null && [ "$waited" -lt $((seconds * 10)) ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
   if kill -0 "$qemu_pid" 2>/dev/null; then
     kill "$qemu_pid" 2>/dev/null || true
-    wait "$qemu_pid" 2>/dev/null || true
-    qemu_pid=
-    tr -d '\r' <"$run/console.raw" | tail -n 40
-    fail "$name: the guest did not power off within $boot_seconds s (its console's end is above, all of it in $run/console.raw)"
+    outcome=2
   fi
-  wait "$qemu_pid" || status=$?
+  local status=0
+  wait "$qemu_pid" 2>/dev/null || status=$?
   qemu_pid=
+  [ "$outcome" -eq 2 ] || [ "$status" -eq 0 ] || outcome=1
   exec 4>&-
   wait "$holder_pid" 2>/dev/null || true
   holder_pid=
-  tr -d '\r' <"$run/console.raw" >"$run/console.txt"
+  tr -d '\r' <"$run/console.raw" | sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1bc//g' >"$run/console.txt"
+  return "$outcome"
+}
+
+# One port: the boot, then what the guest and the card saw. $1: the name for
+# the words, $2: the guest's device, the rest: QEMU's options for the port.
+run_port() {
+  local name=$1 device=$2
+  shift 2
+  local run=$work/$name
   local console=$run/console.txt
-  [ "$status" -eq 0 ] || fail "$name: QEMU ended with exit status $status: $(cat "$run/qemu.err")"
+  echo "--- $name: $device"
+  # KVM boots this guest in seconds; one that cannot is not waited on for long.
+  local started=$SECONDS outcome=0 limit=$boot_seconds
+  [ "${accel[1]}" != kvm ] || limit=60
+  boot_guest "$run" "$device" "$limit" "$@" || outcome=$?
+  # A KVM that starts but cannot run this guest: the same boot under TCG.
+  if [ "$outcome" -ne 0 ] && [ "${accel[1]}" = kvm ] && ! grep -q '^==== relaycard-guest: ' "$console"; then
+    local why="within $limit s"
+    [ "$outcome" -eq 2 ] || why="($(head -c 300 "$run/qemu.err"))"
+    echo "$name: under KVM the guest did not come up $why; TCG from here on"
+    accel=(-accel tcg)
+    started=$SECONDS
+    outcome=0
+    boot_guest "$run" "$device" "$boot_seconds" "$@" || outcome=$?
+  fi
+  if [ "$outcome" -eq 2 ]; then
+    tail -n 40 "$console"
+    fail "$name: the guest did not power off within $boot_seconds s (its console's end is above, all of it in $console)"
+  fi
+  [ "$outcome" -eq 0 ] || fail "$name: QEMU failed: $(cat "$run/qemu.err")"
   grep -q '^==== relaycard-guest: end$' "$console" ||
     fail "$name: the guest powered off before its last word; its console: $console"
   echo "$name: the guest booted, ran both programs and powered off in $((SECONDS - started)) s"
@@ -136,11 +164,14 @@ run_port() {
 
   # The guest's words.
   local problem
-  problem=$(grep '^==== relaycard-guest: ' "$console" | grep -v -E ': (probe|demo) exit [0-9]+$|: (trace base64|kernel log|end)$' || true)
+  problem=$(grep '^==== relaycard-guest: ' "$console" |
+    grep -v -E ': (started|running relaycard-(probe|demo)|(probe|demo) exit [0-9]+|trace base64|kernel log|end)$' || true)
   [ -z "$problem" ] || fail "$name: the guest said: $problem"
   section "$console" "probe exit [0-9]*" >"$run/probe.txt"
-  grep -q '^==== relaycard-guest: probe exit 0$' "$console" ||
-    fail "$name: relaycard-probe on $device: $(grep '^==== relaycard-guest: probe exit' "$console"), it said:
+  local probe_status demo_status
+  probe_status=$(sed -n 's/^==== relaycard-guest: probe exit //p' "$console")
+  [ "$probe_status" = 0 ] ||
+    fail "$name: relaycard-probe on $device ended with exit status $probe_status; it said:
 $(cat "$run/probe.txt")"
   local checks
   checks=$(grep -o -E '^(Port|Modem status|SDA read-back|Card|Timing):' "$run/probe.txt" | tr '\n' ' ')
@@ -149,8 +180,9 @@ $(cat "$run/probe.txt")"
 $(cat "$run/probe.txt")"
   echo "$name: relaycard-probe exit 0, its five checks passed; $(grep '^Timing:' "$run/probe.txt" | cut -d , -f 1)"
   section "$console" "demo exit [0-9]*" >"$run/demo.txt"
-  grep -q '^==== relaycard-guest: demo exit 0$' "$console" ||
-    fail "$name: relaycard-demo on $device: $(grep '^==== relaycard-guest: demo exit' "$console"), it said:
+  demo_status=$(sed -n 's/^==== relaycard-guest: demo exit //p' "$console")
+  [ "$demo_status" = 0 ] ||
+    fail "$name: relaycard-demo on $device ended with exit status $demo_status; it said:
 $(cat "$run/demo.txt")"
   [ "$(grep -c 'acknowledged: yes$' "$run/demo.txt")" -eq 4 ] ||
     fail "$name: relaycard-demo did not see its four frames acknowledged; it said:
@@ -162,9 +194,10 @@ $(cat "$run/demo.txt")"
   local latched others
   latched=$(sed -n 's/^frame: latched //p' "$run/card.txt" | tr '\n' ' ')
   others=$(grep -v -E '^frame: (latched 0x[0-9A-F]{2}|address only, outputs stay 0xFF)$' "$run/card.txt" || true)
-  [ "$latched" = "0x05 0x00 0x01 0x02 " ] && [ -z "$others" ] ||
+  if [ "$latched" != "0x05 0x00 0x01 0x02 " ] || [ -n "$others" ]; then
     fail "$name: the card should have latched 0x05, 0x00, 0x01, 0x02 after address-only frames; it had:
 $(cat "$run/card.txt")"
+  fi
   echo "$name: the card latched 0x05, 0x00, 0x01, 0x02, in that order"
 
   # The bus: any frames before the demo's are the probe's, with no data byte.
@@ -173,19 +206,20 @@ $(cat "$run/card.txt")"
   echo "$bus" >"$run/bus.decoded.txt"
   data_frames=$(echo "$bus" | grep 'Data write' || true)
   others=$(echo "$bus" | grep -v -x -E 'Start, Address write: 38, ACK, Stop|.*Data write.*' || true)
-  [ "$data_frames" = "$demo_frames_acknowledged" ] && [ -z "$others" ] &&
-    [ "$(echo "$bus" | tail -n 4)" = "$demo_frames_acknowledged" ] ||
+  if [ "$data_frames" != "$demo_frames_acknowledged" ] || [ -n "$others" ] ||
+    [ "$(echo "$bus" | tail -n 4)" != "$demo_frames_acknowledged" ]; then
     fail "$name: sigrok-cli read the card's bus as:
 $bus
 expected the probe's address-only frames, then:
 $demo_frames_acknowledged"
+  fi
   echo "$name: sigrok-cli read the card's bus as the demo's four frames, each byte acknowledged"
 
   # The demo's own trace holds the lines it drives: DTR shows no acknowledge.
   local traced
   traced=$(decoded_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
   echo "$traced" >"$run/demo.decoded.txt"
-  [ "$traced" = "$(echo "$demo_frames_acknowledged" | sed -e 's/, ACK//g')" ] ||
+  [ "$traced" = "${demo_frames_acknowledged//, ACK/}" ] ||
     fail "$name: sigrok-cli read the demo's trace from the guest (sda=DTR) as:
 $traced
 expected the frames 0x05, 0x00, 0x01, 0x02 at address write 38"

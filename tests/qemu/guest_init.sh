@@ -10,6 +10,8 @@ mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
+# Only our words on the console: the kernel's come at the end, from dmesg.
+dmesg -n 1
 
 # The firmware's screen codes end with no newline of their own.
 echo

@@ -34,6 +34,11 @@ fail() {
   exit 1
 }
 
+for file in "$probe" "$demo" "$modem_lines" "$hold_pty"; do
+  [ -f "$file" ] || fail "$file is not there: build the tests first (cmake --preset default -DRELAYCARD_TESTS=ON)"
+done
+# LD_PRELOAD takes the stand-in by its full path, whatever QEMU's directory.
+modem_lines=$(realpath "$modem_lines")
 for tool in qemu-system-x86_64 sigrok-cli apt-get dpkg ldd gzip; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh: QEMU_TEST_PACKAGES)"
 done

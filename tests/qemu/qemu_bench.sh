@@ -166,6 +166,8 @@ run_port() {
     fail "$name: the guest powered off before its last word; its console: $console"
   echo "$name: the guest booted, ran both programs and powered off in $((SECONDS - started)) s"
   section "$console" "kernel log" >"$run/kernel.log"
+  local port_name=${device#/dev/}
+  grep -E "(: $port_name at |attached to $port_name\$)" "$run/kernel.log" | sed -e "s/^\[[^]]*\] /$name: the guest's kernel: /" || true
 
   # The guest's words.
   local problem

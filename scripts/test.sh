@@ -6,12 +6,16 @@
 # by installing, starting and removing it under Wine; then runs
 # the fuzzers from their seed corpora for a minute each (build-fuzz/), and
 # every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/). Any failure, finding or sanitizer report fails the command.
+# (build-asan/). Between the Linux tests and the Wine tests, the QEMU bench
+# runs the headless programs on the Linux kernel's real 8250 and ftdi_sio
+# drivers (build/tests/qemu/). Any failure, finding or sanitizer report fails
+# the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUST_PACKAGES[@]}" \
-  "${WINDOWS_TEST_PACKAGES[@]}" "${DEB_PACKAGE_PACKAGES[@]}" "${MSI_PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+  "${WINDOWS_TEST_PACKAGES[@]}" "${DEB_PACKAGE_PACKAGES[@]}" "${MSI_PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}" \
+  "${QEMU_TEST_PACKAGES[@]}"
 
 # Everything the steps below need was installed above, so a step that skips
 # (exit 77) fails the command too.
@@ -26,6 +30,11 @@ must_pass() {
 cmake --preset default
 cmake --build --preset default
 ctest --preset default -j "$(nproc)"
+
+# The headless programs under Debian's kernel in QEMU, on its 8250 and
+# ftdi_sio drivers; the modem lines come back to the stand-in's card.
+must_pass tests/qemu/qemu_bench.sh build/relaycard-probe build/relaycard-demo build/tests/modem_lines/libmodem_lines.so \
+  build/tests/modem_lines/hold_pty build/tests/qemu
 
 # relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.
 must_pass tests/windows/run_wine_tests.sh

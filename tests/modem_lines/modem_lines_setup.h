@@ -16,6 +16,8 @@
 //   MODEM_LINES_REPORT=file       one line per frame the card had: what it latched
 //   MODEM_LINES_BUS_TRACE=file    a VCD of the bus itself (SCL, SDA), as a logic
 //                                 analyser clipped onto it would record
+//   MODEM_LINES_LINE_LOG=file     each DTR and RTS move as it reaches the card
+//                                 (line_log.h)
 #pragma once
 
 #include <chrono>

@@ -55,12 +55,18 @@ void WiredPort::SetTo(int lines)
 // falls first and rises last, so SDA never moves while the clock is high.
 void WiredPort::Drive(bool dtr, bool rts)
 {
-    if (!rts && adapter_.Rts())
+    if (!rts && adapter_.Rts()) {
         adapter_.SetRts(false);
-    if (dtr != adapter_.Dtr())
+        lineLog_.Moved("RTS", false);
+    }
+    if (dtr != adapter_.Dtr()) {
         adapter_.SetDtr(dtr);
-    if (rts && !adapter_.Rts())
+        lineLog_.Moved("DTR", dtr);
+    }
+    if (rts && !adapter_.Rts()) {
         adapter_.SetRts(true);
+        lineLog_.Moved("RTS", true);
+    }
     cts_.Saw(adapter_.Cts());
 }
 

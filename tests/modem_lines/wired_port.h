@@ -7,6 +7,7 @@
 
 #include "bus_trace.h"
 #include "card_report.h"
+#include "line_log.h"
 #include "modem_lines_setup.h"
 #include "sim_adapter.h"
 #include "sim_bench.h"
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<BusTrace> busTrace_;  // before the adapter, so it sees the open's levels
     sim::SimAdapter adapter_{bench_};
     std::unique_ptr<CardReport> report_;
+    LineLog lineLog_;
 };
 
 }  // namespace modem_lines

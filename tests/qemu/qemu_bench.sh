@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# The programs on the Linux kernel's real serial drivers. Debian's kernel
+# boots under QEMU with the headless programs in its initramfs, once for each
+# of two ports QEMU emulates:
+#   - a 16550 UART (-device isa-serial), the guest's /dev/ttyS1, driver 8250;
+#   - an FTDI USB serial chip (-device usb-serial on xHCI), the guest's
+#     /dev/ttyUSB0, driver ftdi_sio.
+# QEMU passes each port's modem lines to a host pty (-chardev serial, with
+# TIOCMSET and TIOCMGET); the modem-line stand-in, loaded into QEMU, serves
+# them from its own simulated adapter and card. In the guest relaycard-probe
+# must exit 0 with its five checks and relaycard-demo send its four frames
+# with COM2_TRACE. On the host:
+#   - the card latched 0x05, 0x00, 0x01, 0x02 in that order (the probe sends
+#     address-only frames, no data);
+#   - sigrok-cli reads the card's bus as those four frames, each acknowledged
+#     (after the probe's address-only frames), and the demo's own trace,
+#     copied out of the guest, with sda=DTR as the same four bytes;
+#   - every DTR and RTS move in the guest's trace reached the card, in order.
+# The console carries the guest's words, the trace (base64) and the kernel's
+# log between marker lines.
+# usage: qemu_bench.sh PROBE DEMO MODEM_LINES_LIB HOLD_PTY WORK_DIR
+# WORK_DIR/kernel keeps the unpacked kernel between runs.
+set -euo pipefail
+probe=$1
+demo=$2
+modem_lines=$3
+hold_pty=$4
+work=$5
+here=$(cd "$(dirname "$0")" && pwd)
+boot_seconds=${RELAYCARD_QEMU_SECONDS:-300}
+
+fail() {
+  echo "FAIL (QEMU bench): $1"
+  exit 1
+}
+
+for file in "$probe" "$demo" "$modem_lines" "$hold_pty"; do
+  [ -f "$file" ] || fail "$file is not there: build the tests first (cmake --preset default -DRELAYCARD_TESTS=ON)"
+done
+# LD_PRELOAD takes the stand-in by its full path, whatever QEMU's directory.
+modem_lines=$(realpath "$modem_lines")
+for tool in qemu-system-x86_64 sigrok-cli apt-get dpkg ldd gzip; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh: QEMU_TEST_PACKAGES)"
+done
+
+mkdir -p "$work"
+release=$("$here/guest_kernel.sh" "$work/kernel") || fail "no guest kernel: Debian's kernel image did not download or unpack"
+kernel=$work/kernel/boot/vmlinuz-$release
+"$here/make_initramfs.sh" "$work/kernel" "$release" "$work/initramfs.gz" "$probe" "$demo" ||
+  fail "the guest's initramfs could not be made"
+
+# KVM only where it boots a stock kernel: a nested kind (kvm_pvm) does not.
+accel=(-accel tcg)
+if [ -w /dev/kvm ] && [ ! -d /sys/module/kvm_pvm ]; then
+  accel=(-accel kvm -cpu host)
+fi
+echo "guest: Debian's kernel $release under QEMU (${accel[*]})"
+
+holder_pid=
+qemu_pid=
+cleanup() {
+  [ -z "$qemu_pid" ] || kill "$qemu_pid" 2>/dev/null || true
+  [ -z "$holder_pid" ] || kill "$holder_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The console between "==== relaycard-guest: NAME" and the next marker.
+section() {
+  sed -n "/^==== relaycard-guest: $2\$/,/^==== relaycard-guest: /p" "$1" | sed '1d;$d'
+}
+
+# sigrok-cli's I2C decoder on TRACE with CHANNELS, one frame a line:
+# "Start, Address write: 38, ACK, Data write: 05, ACK, Stop".
+decoded_frames() {
+  sigrok-cli -I vcd:compress=100000 -i "$1" -P "i2c:$2" -A i2c=address-write:data-write:ack:nack:start:stop |
+    sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$' |
+    awk '/^Start/ { if (frame != "") print frame; frame = $0; next } { frame = frame ", " $0 } END { if (frame != "") print frame }'
+}
+
+demo_frames_acknowledged="Start, Address write: 38, ACK, Data write: 05, ACK, Stop
+Start, Address write: 38, ACK, Data write: 00, ACK, Stop
+Start, Address write: 38, ACK, Data write: 01, ACK, Stop
+Start, Address write: 38, ACK, Data write: 02, ACK, Stop"
+
+# One boot with the port at RUN: the stand-in's files and the console
+# (console.txt, screen codes taken out) land there. $1: RUN, $2: the guest's
+# device, $3: seconds allowed, the rest: QEMU's options for the port on the
+# chardev "card". Returns 0 when QEMU ended by itself with status 0, 1 when it
+# ended otherwise, 2 when it was stopped at the time limit.
+boot_guest() {
+  local run=$1 device=$2 seconds=$3
+  shift 3
+  rm -rf "$run"
+  mkdir -p "$run"
+
+  # The pty stays while the holder runs; its standard input is kept open by us.
+  mkfifo "$run/pty-stdin"
+  "$hold_pty" <"$run/pty-stdin" >"$run/pty" &
+  holder_pid=$!
+  exec 4>"$run/pty-stdin"
+  for _ in $(seq 100); do
+    [ -s "$run/pty" ] && break
+    sleep 0.05
+  done
+  local pty
+  pty=$(head -n 1 "$run/pty")
+  [ -c "$pty" ] || fail "no pseudo-terminal for QEMU's port"
+
+  local outcome=0
+  env LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$run/card.txt" \
+    MODEM_LINES_BUS_TRACE="$run/bus.vcd" MODEM_LINES_LINE_LOG="$run/lines.txt" \
+    qemu-system-x86_64 -nodefaults -nographic -no-reboot "${accel[@]}" -m 256M \
+    -kernel "$kernel" -initrd "$work/initramfs.gz" \
+    -append "console=ttyS0 quiet loglevel=3 panic=-1 relaycard.port=$device" \
+    -serial mon:stdio -chardev serial,id=card,path="$pty" "$@" \
+    </dev/null >"$run/console.raw" 2>"$run/qemu.err" &
+  qemu_pid=$!
+  local waited=0
+  while kill -0 "$qemu_pid" 2>/dev/null && [ "$waited" -lt $((seconds * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$qemu_pid" 2>/dev/null; then
+    kill "$qemu_pid" 2>/dev/null || true
+    outcome=2
+  fi
+  local status=0
+  wait "$qemu_pid" 2>/dev/null || status=$?
+  qemu_pid=
+  [ "$outcome" -eq 2 ] || [ "$status" -eq 0 ] || outcome=1
+  exec 4>&-
+  wait "$holder_pid" 2>/dev/null || true
+  holder_pid=
+  tr -d '\r' <"$run/console.raw" | sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1bc//g' >"$run/console.txt"
+  return "$outcome"
+}
+
+# One port: the boot, then what the guest and the card saw. $1: the name for
+# the words, $2: the guest's device, the rest: QEMU's options for the port.
+run_port() {
+  local name=$1 device=$2
+  shift 2
+  local run=$work/$name
+  local console=$run/console.txt
+  echo "--- $name: $device"
+  # KVM boots this guest in seconds; one that cannot is not waited on for long.
+  local started=$SECONDS outcome=0 limit=$boot_seconds
+  [ "${accel[1]}" != kvm ] || limit=60
+  boot_guest "$run" "$device" "$limit" "$@" || outcome=$?
+  # A KVM that starts but cannot run this guest: the same boot under TCG.
+  if [ "$outcome" -ne 0 ] && [ "${accel[1]}" = kvm ] && ! grep -q '^==== relaycard-guest: ' "$console"; then
+    local why="within $limit s"
+    [ "$outcome" -eq 2 ] || why="($(head -c 300 "$run/qemu.err"))"
+    echo "$name: under KVM the guest did not come up $why; TCG from here on"
+    accel=(-accel tcg)
+    started=$SECONDS
+    outcome=0
+    boot_guest "$run" "$device" "$boot_seconds" "$@" || outcome=$?
+  fi
+  if [ "$outcome" -eq 2 ]; then
+    tail -n 40 "$console"
+    fail "$name: the guest did not power off within $boot_seconds s (its console's end is above, all of it in $console)"
+  fi
+  [ "$outcome" -eq 0 ] || fail "$name: QEMU failed: $(cat "$run/qemu.err")"
+  grep -q '^==== relaycard-guest: end$' "$console" ||
+    fail "$name: the guest powered off before its last word; its console: $console"
+  echo "$name: the guest booted, ran both programs and powered off in $((SECONDS - started)) s"
+  section "$console" "kernel log" >"$run/kernel.log"
+  local port_name=${device#/dev/}
+  grep -E "(: $port_name at |attached to $port_name\$)" "$run/kernel.log" | sed -e "s/^\[[^]]*\] /$name: the guest's kernel: /" || true
+
+  # The guest's words.
+  local problem
+  problem=$(grep '^==== relaycard-guest: ' "$console" |
+    grep -v -E ': (started|running relaycard-(probe|demo)|(probe|demo) exit [0-9]+|trace base64|kernel log|end)$' || true)
+  [ -z "$problem" ] || fail "$name: the guest said: $problem"
+  section "$console" "probe exit [0-9]*" >"$run/probe.txt"
+  local probe_status demo_status
+  probe_status=$(sed -n 's/^==== relaycard-guest: probe exit //p' "$console")
+  [ "$probe_status" = 0 ] ||
+    fail "$name: relaycard-probe on $device ended with exit status $probe_status; it said:
+$(cat "$run/probe.txt")"
+  local checks
+  checks=$(grep -o -E '^(Port|Modem status|SDA read-back|Card|Timing):' "$run/probe.txt" | tr '\n' ' ')
+  [ "$checks" = "Port: Modem status: SDA read-back: Card: Timing: " ] ||
+    fail "$name: relaycard-probe's checks were not its five lines in order; it said:
+$(cat "$run/probe.txt")"
+  echo "$name: relaycard-probe exit 0, its five checks passed; $(grep '^Timing:' "$run/probe.txt" | cut -d , -f 1)"
+  section "$console" "demo exit [0-9]*" >"$run/demo.txt"
+  demo_status=$(sed -n 's/^==== relaycard-guest: demo exit //p' "$console")
+  [ "$demo_status" = 0 ] ||
+    fail "$name: relaycard-demo on $device ended with exit status $demo_status; it said:
+$(cat "$run/demo.txt")"
+  [ "$(grep -c 'acknowledged: yes$' "$run/demo.txt")" -eq 4 ] ||
+    fail "$name: relaycard-demo did not see its four frames acknowledged; it said:
+$(cat "$run/demo.txt")"
+  section "$console" "trace base64" | base64 -d >"$run/demo.vcd" 2>/dev/null ||
+    fail "$name: the demo's trace did not come out of the guest whole"
+
+  # The card: the probe's address-only frames, then the demo's four values.
+  local latched others
+  latched=$(sed -n 's/^frame: latched //p' "$run/card.txt" | tr '\n' ' ')
+  others=$(grep -v -E '^frame: (latched 0x[0-9A-F]{2}|address only, outputs stay 0xFF)$' "$run/card.txt" || true)
+  if [ "$latched" != "0x05 0x00 0x01 0x02 " ] || [ -n "$others" ]; then
+    fail "$name: the card should have latched 0x05, 0x00, 0x01, 0x02 after address-only frames; it had:
+$(cat "$run/card.txt")"
+  fi
+  echo "$name: the card latched 0x05, 0x00, 0x01, 0x02, in that order"
+
+  # The bus: any frames before the demo's are the probe's, with no data byte.
+  local bus data_frames
+  bus=$(decoded_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
+  echo "$bus" >"$run/bus.decoded.txt"
+  data_frames=$(echo "$bus" | grep 'Data write' || true)
+  others=$(echo "$bus" | grep -v -x -E 'Start, Address write: 38, ACK, Stop|.*Data write.*' || true)
+  if [ "$data_frames" != "$demo_frames_acknowledged" ] || [ -n "$others" ] ||
+    [ "$(echo "$bus" | tail -n 4)" != "$demo_frames_acknowledged" ]; then
+    fail "$name: sigrok-cli read the card's bus as:
+$bus
+expected the probe's address-only frames, then:
+$demo_frames_acknowledged"
+  fi
+  echo "$name: sigrok-cli read the card's bus as the demo's four frames, each byte acknowledged"
+
+  # The demo's own trace holds the lines it drives: DTR shows no acknowledge.
+  local traced
+  traced=$(decoded_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
+  echo "$traced" >"$run/demo.decoded.txt"
+  [ "$traced" = "${demo_frames_acknowledged//, ACK/}" ] ||
+    fail "$name: sigrok-cli read the demo's trace from the guest (sda=DTR) as:
+$traced
+expected the frames 0x05, 0x00, 0x01, 0x02 at address write 38"
+  echo "$name: sigrok-cli read the demo's trace from the guest (sda=DTR) as the same four frames"
+
+  # Every move the demo made, in order and with none lost or added, reached
+  # the card; the moves around it are the ports' opens and closes and the probe's.
+  local guest_moves card_moves
+  guest_moves=$(awk -f "$here/vcd_moves.awk" "$run/demo.vcd" | tr '\n' ' ')
+  card_moves=$(tr '\n' ' ' <"$run/lines.txt")
+  [ -n "$guest_moves" ] || fail "$name: the demo's trace from the guest holds no DTR or RTS move"
+  [[ " $card_moves" == *" $guest_moves"* ]] ||
+    fail "$name: the demo's $(echo "$guest_moves" | wc -w | awk '{ print $1 / 2 }') DTR/RTS moves (the guest's trace) did not reach the card as one run in the same order; see $run/lines.txt"
+  echo "$name: all $(echo "$guest_moves" | wc -w | awk '{ print $1 / 2 }') DTR/RTS moves of the demo's trace reached the card in the same order"
+}
+
+run_port 8250 /dev/ttyS1 -device isa-serial,chardev=card,index=1
+run_port ftdi_sio /dev/ttyUSB0 -device qemu-xhci -device usb-serial,chardev=card
+echo "QEMU bench passed: the programs ran on the 8250 and ftdi_sio drivers"

@@ -22,6 +22,12 @@ public:
         state.readOnly = true;
         return state;
     }
+
+    // The tooltip says the name again: a reader would say it twice.
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Description ? QString() : QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* ReadingOfLamp(const QString& className, QObject* object)

@@ -67,6 +67,27 @@ stop_xvfb() {
   xvfb_pid=
 }
 
+# Starts a D-Bus session bus of the test's own in DIR (DIR/bus.log), and
+# points DBUS_SESSION_BUS_ADDRESS at it; start it after Xvfb, so that what it
+# starts on demand (the accessibility bus) finds the display. XDG_RUNTIME_DIR
+# becomes DIR/runtime, so the sockets of what it starts are the test's own
+# too. What it starts ends with it. False when it does not come up within 10 s.
+start_session_bus() {
+  local dir=$1
+  mkdir -p "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  export XDG_RUNTIME_DIR="$dir/runtime"
+  dbus-daemon --session --nofork --print-address=3 3>"$dir/bus-address" 2>"$dir/bus.log" &
+  track_pid "$!"
+  for _ in $(seq 100); do
+    [ -s "$dir/bus-address" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/bus-address" ] || return 1
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # usage: start_program LOG [SETTING...] -- PROGRAM [ARG...]
 # Starts the program on the display, as a user starts it, with both outputs in
 # LOG; the SETTINGs go to env (NAME=VALUE, or -u NAME first). program_pid

@@ -1,7 +1,9 @@
 # The Debian packages each command needs; sourced by run.sh, test.sh and bench.sh.
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev python3 strace)
+# The screen reader test reads the window over AT-SPI: a session bus, the
+# accessibility bus and registry, and pyatspi as its client.
+TEST_PACKAGES=(libgtest-dev libgmock-dev sigrok-cli xvfb xauth x11-utils xdotool imagemagick libxcb1-dev python3 strace dbus-daemon at-spi2-core python3-pyatspi)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

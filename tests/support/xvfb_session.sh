@@ -17,10 +17,17 @@ require_xvfb_and() {
 session_pids=()
 xvfb_pid=
 program_pid=
+session_runtime=
+
+# When the test ends: its processes stopped, its session's runtime directory gone.
+session_tidy_up() {
+  stop_session_processes
+  [ -z "$session_runtime" ] || rm -rf "$session_runtime" 2>/dev/null || true
+}
 
 # Kills what the test started and still runs: politely first, then for sure
 # (a program that lost its display may no longer answer SIGTERM).
-session_tidy_up() {
+stop_session_processes() {
   local pid running=()
   for pid in "${session_pids[@]}"; do
     kill -0 "$pid" 2>/dev/null && { kill "$pid" 2>/dev/null || true; running+=("$pid"); }
@@ -67,16 +74,17 @@ stop_xvfb() {
   xvfb_pid=
 }
 
-# Starts a D-Bus session bus of the test's own in DIR (DIR/bus.log), and
+# Starts a D-Bus session bus of the test's own (its words in DIR/bus.log) and
 # points DBUS_SESSION_BUS_ADDRESS at it; start it after Xvfb, so that what it
 # starts on demand (the accessibility bus) finds the display. XDG_RUNTIME_DIR
-# becomes DIR/runtime, so the sockets of what it starts are the test's own
-# too. What it starts ends with it. False when it does not come up within 10 s.
+# becomes a fresh directory in /tmp, so the sockets of what it starts are the
+# test's own too, and their paths short enough for a socket wherever the
+# build tree lies; it goes when the test ends. What the bus starts ends with
+# it. False when it does not come up within 10 s.
 start_session_bus() {
   local dir=$1
-  mkdir -p "$dir/runtime"
-  chmod 700 "$dir/runtime"
-  export XDG_RUNTIME_DIR="$dir/runtime"
+  session_runtime=$(mktemp -d /tmp/relaycard-session.XXXXXX)
+  export XDG_RUNTIME_DIR=$session_runtime
   dbus-daemon --session --nofork --print-address=3 3>"$dir/bus-address" 2>"$dir/bus.log" &
   track_pid "$!"
   for _ in $(seq 100); do

@@ -73,14 +73,16 @@ def find_application(name):
     found = []
 
     def look():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in children(desktop):
-            if app is not None and app.name == name:
-                frames = {window.name for window in children(app)}
-                # The panel opens once the main window is up, its lamps with it.
-                if {FORM, PANEL} <= frames and find(app, PANEL, "Last frame on the bus", pyatspi.ROLE_FILLER):
-                    found.append(app)
-                    return True
+        try:
+            for app in children(pyatspi.Registry.getDesktop(0)):
+                if app is not None and app.name == name:
+                    frames = {window.name for window in children(app)}
+                    # The panel opens once the main window is up, its lamps with it.
+                    if {FORM, PANEL} <= frames and find(app, PANEL, "Last frame on the bus", pyatspi.ROLE_FILLER):
+                        found.append(app)
+                        return True
+        except GLib.Error:
+            pass  # a program still registering, or one just gone: asked again
         return False
 
     pump_until(look, WAIT_S, f"no application {name!r} with the windows {FORM!r} and {PANEL!r} on the bus")

@@ -31,12 +31,13 @@ class Failed(Exception):
 
 
 def pump_until(done, seconds, what):
-    """Runs the client's main loop until done() is true; Failed after seconds."""
+    """Runs the client's main loop until done() is true; Failed after seconds,
+    saying what(), or what itself when it is a string."""
     context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
     while not done():
         if time.monotonic() > deadline:
-            raise Failed(f"after {seconds} s: {what}")
+            raise Failed(f"after {seconds} s: {what() if callable(what) else what}")
         if not context.iteration(False):
             time.sleep(0.02)
 
@@ -159,7 +160,7 @@ def check(app):
     act(need(app, FORM, "Send Byte zur Relaiskarte", pyatspi.ROLE_PUSH_BUTTON), "Press")
 
     pump_until(lambda: changing <= heard_lamps.keys() and heard_strip, WAIT_S,
-               f"heard the lamps {heard_lamps} and the strip {heard_strip}; "
+               lambda: f"heard the lamps {heard_lamps} and the strip {heard_strip}; "
                f"expected state changes of {sorted(changing)} and a new description of the strip")
     for name, on in expected.items():
         if lit(lamps[name]) != on:

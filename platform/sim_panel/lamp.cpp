@@ -44,6 +44,7 @@ Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent)
 {
     setObjectName(name);
     setToolTip(name);
+    // Qt asks its factories when it first meets a widget: before any lamp is read.
     static const bool readable = (QAccessible::installFactory(ReadingOfLamp), true);
     (void)readable;
 }
@@ -54,6 +55,7 @@ void Lamp::SetLit(bool lit)
         return;
     lit_ = lit;
     update();
+    // A reader that follows the panel hears the lamp go on or off.
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);

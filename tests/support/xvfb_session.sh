@@ -51,10 +51,13 @@ track_pid() {
 
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
 # xvfb_pid holds it. Xvfb picks a free display number itself, so parallel
-# runs do not clash. False when it does not come up within 10 s.
+# runs do not clash. It never resets: by default an X server starts afresh
+# when its last client leaves, and a client that connects meanwhile (a
+# program starting just as a lookup with xdotool ends) is turned away, "could
+# not connect to display". False when it does not come up within 10 s.
 start_xvfb() {
   local dir=$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   track_pid "$xvfb_pid"
   for _ in $(seq 100); do

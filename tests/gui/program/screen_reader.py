@@ -6,7 +6,7 @@ presses "Send Byte zur Relaiskarte" through the accessible action interface,
 and checks what a reader then hears: both windows are frames named by their
 captions, every lamp is a read-only check box named as it is drawn and
 checked while lit, each lamp that changes says so, and the strip's
-description is the frame in words. Prints the tree before and after.
+description is the frame in words. Prints the tree as it reads at the end.
 
 usage: screen_reader.py APPLICATION_NAME
 Exit status 0 when all holds, 1 with the reason otherwise.
@@ -175,8 +175,6 @@ def check(app):
 
 def main():
     app = find_application(sys.argv[1])
-    print("--- the tree as it reads at the start")
-    print_tree(app)
     try:
         check(app)
     finally:

@@ -4,7 +4,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 # build/ is configured with its tests whichever command builds there: GoogleTest,
 # and libxcb for the window test's close request.
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
-TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace)
+# The screen reader test reads the window over AT-SPI: a session bus, the
+# accessibility bus and registry, and pyatspi as its client.
+TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

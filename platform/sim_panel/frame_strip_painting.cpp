@@ -138,7 +138,7 @@ void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& ar
     const Rows rows{painter.fontMetrics()};
     if (frame.steps.empty()) {
         painter.setPen(palette.color(QPalette::PlaceholderText));
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("no frame on the bus yet"));
+        painter.drawText(area, Qt::AlignCenter, FrameStripNothingYet());
         return;
     }
 
@@ -175,3 +175,7 @@ void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& ar
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, words);
     }
 }
+
+QString FrameStripNothingYet() { return QStringLiteral("no frame on the bus yet"); }
+
+QString FrameStripWordsBeneath(const StripFrame& frame) { return WordsBeneath(frame); }

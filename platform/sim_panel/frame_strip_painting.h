@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include "frame_strip.h"
 
@@ -22,3 +23,8 @@ QSize FrameStripSize(const QFont& font);
 
 // Paints the frame into the area; a frame with no steps yet says so.
 void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& area, const QPalette& palette);
+
+// The words the strip writes: in place of a frame before the first one has
+// ended, and beneath a frame's traces (empty when it has none).
+QString FrameStripNothingYet();
+QString FrameStripWordsBeneath(const StripFrame& frame);

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "lamp.h"
@@ -7,6 +9,34 @@ namespace {
 constexpr int kDiameter = 16;
 constexpr int kGap = 3;
 
+// Read-only: a lamp shows what the card drives, it switches nothing.
+class LampReading : public QAccessibleWidget {
+public:
+    explicit LampReading(Lamp* lamp) : QAccessibleWidget(lamp, QAccessible::CheckBox, lamp->Name()) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<const Lamp*>(widget())->IsLit();
+        state.readOnly = true;
+        return state;
+    }
+
+    // The tooltip says the name again: a reader would say it twice.
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Description ? QString() : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* ReadingOfLamp(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("Lamp"))
+        return nullptr;
+    return new LampReading(static_cast<Lamp*>(object));
+}
+
 }  // namespace
 
 Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent)
@@ -14,6 +44,9 @@ Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent)
 {
     setObjectName(name);
     setToolTip(name);
+    // Qt asks its factories when it first meets a widget: before any lamp is read.
+    static const bool readable = (QAccessible::installFactory(ReadingOfLamp), true);
+    (void)readable;
 }
 
 void Lamp::SetLit(bool lit)
@@ -22,6 +55,11 @@ void Lamp::SetLit(bool lit)
         return;
     lit_ = lit;
     update();
+    // A reader that follows the panel hears the lamp go on or off.
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize Lamp::sizeHint() const

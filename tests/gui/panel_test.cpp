@@ -1,8 +1,11 @@
 // The simulated card's panel: where it opens beside the main window, and
 // that it shows every frame the card takes.
+#include <QAccessible>
 #include <QLabel>
+#include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "bit_master.h"
 #include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
@@ -82,6 +86,32 @@ private:
     ScopedEnv com2_;
     ScopedEnv trace_{"COM2_TRACE", std::nullopt};
 };
+
+// What a screen reader reads of a widget: its role, its name and the states
+// a lamp may have, as in "check box P2, checked, read-only".
+QString ReadingOf(QWidget* widget)
+{
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(widget);
+    if (!reading)
+        return QStringLiteral("nothing");
+    const QAccessible::State state = reading->state();
+    const QString role = reading->role() == QAccessible::CheckBox ? QStringLiteral("check box")
+                                                                  : QStringLiteral("role %1").arg(reading->role());
+    QStringList words{role + QLatin1Char(' ') + reading->text(QAccessible::Name)};
+    if (state.checkable)
+        words << (state.checked ? QStringLiteral("checked") : QStringLiteral("not checked"));
+    if (state.readOnly)
+        words << QStringLiteral("read-only");
+    if (state.focusable)
+        words << QStringLiteral("focusable");
+    return words.join(QStringLiteral(", "));
+}
+
+QString LampReading(const QString& name, bool lit)
+{
+    return QStringLiteral("check box %1, %2, read-only")
+        .arg(name, lit ? QStringLiteral("checked") : QStringLiteral("not checked"));
+}
 
 class PanelTest : public QObject {
     Q_OBJECT
@@ -359,11 +389,13 @@ private slots:
                 auto* lamp = panel->findChild<Lamp*>(QStringLiteral("P%1").arg(bit));
                 QVERIFY(lamp);
                 QCOMPARE(lamp->IsLit(), bool((byte >> bit) & 1));
+                QCOMPARE(ReadingOf(lamp), LampReading(QStringLiteral("P%1").arg(bit), (byte >> bit) & 1));
             }
             for (int relay = 1; relay <= 3; ++relay) {
                 auto* lamp = panel->findChild<Lamp*>(QStringLiteral("Relay %1").arg(relay));
                 QVERIFY(lamp);
                 QCOMPARE(lamp->IsLit(), bool((byte >> (relay - 1)) & 1));
+                QCOMPARE(ReadingOf(lamp), LampReading(QStringLiteral("Relay %1").arg(relay), (byte >> (relay - 1)) & 1));
             }
             const QString hex = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
             QCOMPARE(lastByte->text(), QStringLiteral("last byte: 0x") + hex);
@@ -374,6 +406,54 @@ private slots:
         panel.reset();
         SendRelayFrame(0x01);
         QCOMPARE(bench->card->Outputs(), 0x01);
+    }
+
+    // Each case on a card of its own, so that the checker's frame numbers start afresh.
+    void TheStripReadsAsTheLastFrameInWords()
+    {
+        struct Case {
+            const char* name;
+            std::function<void(BitMaster&)> send;
+            QString words;
+        };
+        const Case cases[] = {
+            {"relays 1 and 3", [](BitMaster&) { SendRelayFrame(0x05); },
+             QStringLiteral("start, address 0x38 write, acknowledged, data 0x05, acknowledged, stop")},
+            {"another address, nobody answers",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x72);
+                 master.WriteByte(0x05);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x39 write, not acknowledged, data 0x05, not acknowledged, stop")},
+            {"the second of two frames joined by a repeated start",
+             [](BitMaster& master) { master.TwoFramesJoinedByARepeatedStart(0x70, 0x01, 0x02); },
+             QStringLiteral("repeated start, address 0x38 write, acknowledged, data 0x02, acknowledged, stop")},
+            {"a stop inside the data byte, flagged",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x70);
+                 master.Bits(0x05, 3);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x38 write, acknowledged, stop; stop after 3 clocks of byte 2 in frame 1")},
+        };
+        for (const Case& c : cases) {
+            ConsoleOnSimulatedCard console;
+            sim::SimBench* bench = console.Bench();
+            QVERIFY(bench && bench->card);
+            auto panel = std::make_unique<RelayCardPanel>(*bench);
+            auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
+            QVERIFY(strip);
+            QCOMPARE(strip->accessibleDescription(), QStringLiteral("no frame on the bus yet"));
+            {
+                BitMaster master(bench->bus);
+                c.send(master);
+            }
+            QVERIFY2(strip->accessibleDescription() == c.words,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), strip->accessibleDescription())));
+        }
     }
 };
 

@@ -17,10 +17,17 @@ require_xvfb_and() {
 session_pids=()
 xvfb_pid=
 program_pid=
+session_runtime=
+
+# When the test ends: its processes stopped, its session's runtime directory gone.
+session_tidy_up() {
+  stop_session_processes
+  [ -z "$session_runtime" ] || rm -rf "$session_runtime" 2>/dev/null || true
+}
 
 # Kills what the test started and still runs: politely first, then for sure
 # (a program that lost its display may no longer answer SIGTERM).
-session_tidy_up() {
+stop_session_processes() {
   local pid running=()
   for pid in "${session_pids[@]}"; do
     kill -0 "$pid" 2>/dev/null && { kill "$pid" 2>/dev/null || true; running+=("$pid"); }
@@ -44,11 +51,15 @@ track_pid() {
 
 # usage: start_xvfb DIR [SCREEN]
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
-# xvfb_pid holds it. SCREEN is WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given. Xvfb picks a free display number itself, so parallel
-# runs do not clash. False when it does not come up within 10 s.
+# xvfb_pid holds it. SCREEN is WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given.
+# Xvfb picks a free display number itself, so parallel runs do not clash. It
+# never resets: by default an X server starts afresh when its last client
+# leaves, and a client that connects meanwhile (a program starting just as a
+# lookup with xdotool ends) is turned away, "could not connect to display".
+# False when it does not come up within 10 s.
 start_xvfb() {
   local dir=$1 screen=${2:-1280x1024x24}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   track_pid "$xvfb_pid"
   for _ in $(seq 100); do
@@ -66,6 +77,28 @@ stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
+}
+
+# Starts a D-Bus session bus of the test's own (its words in DIR/bus.log) and
+# points DBUS_SESSION_BUS_ADDRESS at it; start it after Xvfb, so that what it
+# starts on demand (the accessibility bus) finds the display. XDG_RUNTIME_DIR
+# becomes a fresh directory in /tmp, so the sockets of what it starts are the
+# test's own too, and their paths short enough for a socket wherever the
+# build tree lies; it goes when the test ends. What the bus starts ends with
+# it. False when it does not come up within 10 s.
+start_session_bus() {
+  local dir=$1
+  session_runtime=$(mktemp -d /tmp/relaycard-session.XXXXXX)
+  export XDG_RUNTIME_DIR=$session_runtime
+  dbus-daemon --session --nofork --print-address=3 3>"$dir/bus-address" 2>"$dir/bus.log" &
+  track_pid "$!"
+  for _ in $(seq 100); do
+    [ -s "$dir/bus-address" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/bus-address" ] || return 1
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # usage: start_program LOG [SETTING...] -- PROGRAM [ARG...]

@@ -5,6 +5,7 @@
 
 #include "form_window.h"
 #include "forms.h"
+#include "window_role.h"
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(*this))
 {
@@ -14,6 +15,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(*this))
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     Handle()->setFont(font);
+    // The form and the windows made beside it read as windows to a screen reader.
+    ReadTopLevelWidgetsAsFrames();
 }
 
 void TForm::ShowCaption(const String& Text) { Handle()->setWindowTitle(QString::fromUtf8(Text)); }

@@ -135,10 +135,20 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr || lpCommTimeouts == nullptr)
+    PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr || lpCommTimeouts == nullptr || !entry->backend->SetTimeouts(*lpCommTimeouts))
         return FALSE;
-    return backend->SetTimeouts(*lpCommTimeouts) ? TRUE : FALSE;
+    entry->timeouts = *lpCommTimeouts;
+    return TRUE;
+}
+
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
+{
+    const PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr || lpCommTimeouts == nullptr)
+        return FALSE;
+    *lpCommTimeouts = entry->timeouts;
+    return TRUE;
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)

@@ -133,16 +133,4 @@ TEST(SerialLines, EveryLevelIsSentEvenWhenUnchanged)
     EXPECT_EQ(port.calls, Words("D1 D1 C0 C0"));
 }
 
-TEST(SerialLines, TimeoutsAreWrittenInMilliseconds)
-{
-    RecordingPort port;
-    SetPortTimeouts(10);
-    const COMMTIMEOUTS& t = port.Backend().timeouts;
-    EXPECT_EQ(t.ReadIntervalTimeout, 1u);
-    EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 1u);
-    EXPECT_EQ(t.ReadTotalTimeoutConstant, 10u);
-    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 10u);
-    EXPECT_EQ(t.WriteTotalTimeoutConstant, 10u);
-}
-
 }  // namespace

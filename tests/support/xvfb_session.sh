@@ -129,14 +129,8 @@ await_end() {
 # usage: ask_to_close SEND_CLOSE_REQUEST WINDOW PID
 # Asks the window to close as a close box does and waits up to 20 s for PID to
 # end. Status 0: it ended; 1: it still runs; 2: the request could not be sent.
-# Qt's xcb layer may keep a WM_DELETE_WINDOW to itself until some other X
-# event wakes it (a user's next mouse move would): a program still running
-# 5 s after the request is asked once more.
 ask_to_close() {
   local close_request=$1 window=$2 pid=$3
   "$close_request" "$window" || return 2
-  await_end "$pid" 50 && return 0
-  echo "the first close request was lost; asked again"
-  "$close_request" "$window" || true
-  await_end "$pid" 150
+  await_end "$pid" 200
 }

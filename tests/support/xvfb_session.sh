@@ -44,19 +44,30 @@ track_pid() {
 
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
 # xvfb_pid holds it. Xvfb picks a free display number itself, so parallel
-# runs do not clash. False when it does not come up within 10 s.
+# runs do not clash. A display that does not answer once Xvfb named it (a
+# server of another test, ending on the same number just then, can take its
+# socket away) is given up for a new one, up to three times. False when none
+# comes up within 10 s each.
 start_xvfb() {
-  local dir=$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  track_pid "$xvfb_pid"
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
+  local dir=$1 attempt
+  for attempt in 1 2 3; do
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    xvfb_pid=$!
+    track_pid "$xvfb_pid"
+    for _ in $(seq 100); do
+      [ -s "$dir/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$dir/display" ]; then
+      DISPLAY=":$(head -n 1 "$dir/display")"
+      export DISPLAY
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+      echo "display $DISPLAY does not answer (attempt $attempt); another one" >>"$dir/xvfb.log"
+    fi
+    stop_xvfb
   done
-  [ -s "$dir/display" ] || return 1
-  DISPLAY=":$(head -n 1 "$dir/display")"
-  export DISPLAY
+  return 1
 }
 
 # Ends this test's Xvfb and waits for it.

@@ -166,12 +166,26 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr)
+    PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr)
         return win32::Fail(ERROR_INVALID_HANDLE);
     if (lpCommTimeouts == nullptr)
         return win32::Fail(ERROR_INVALID_PARAMETER);
-    return backend->SetTimeouts(*lpCommTimeouts) ? TRUE : FALSE;
+    if (!entry->backend->SetTimeouts(*lpCommTimeouts))
+        return FALSE;
+    entry->timeouts = *lpCommTimeouts;
+    return TRUE;
+}
+
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
+{
+    const PortEntry* entry = win32::FindPort(hFile);
+    if (entry == nullptr)
+        return win32::Fail(ERROR_INVALID_HANDLE);
+    if (lpCommTimeouts == nullptr)
+        return win32::Fail(ERROR_INVALID_PARAMETER);
+    *lpCommTimeouts = entry->timeouts;
+    return TRUE;
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)

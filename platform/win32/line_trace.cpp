@@ -1,6 +1,7 @@
 #include "line_trace.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -46,7 +47,13 @@ void AppendTime(std::string& text, std::uint64_t time)
 
 }  // namespace
 
-std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::string& error)
+std::uint64_t SteadyNanoseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::string& error, NanosecondClock clock)
 {
     UniqueFd file = OpenTraceFile(path, error);
     if (!file.IsOpen())
@@ -56,13 +63,13 @@ std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::strin
         error = WriteErrorWords(failed);
         return nullptr;
     }
-    auto trace = std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path));
+    auto trace = std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path, clock));
     trace->written_ = std::char_traits<char>::length(kHeader);
     return trace;
 }
 
-LineTrace::LineTrace(UniqueFd file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)), opened_(std::chrono::steady_clock::now())
+LineTrace::LineTrace(UniqueFd file, std::string path, NanosecondClock clock)
+    : file_(std::move(file)), path_(std::move(path)), clock_(clock), opened_(clock())
 {
     held_.reserve(2048);
 }
@@ -78,8 +85,7 @@ LineTrace::~LineTrace()
 // Nanoseconds since the open; each record gets a time of its own.
 std::uint64_t LineTrace::NextTime()
 {
-    const auto elapsed = std::chrono::steady_clock::now() - opened_;
-    std::uint64_t time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+    std::uint64_t time = clock_() - opened_;
     if (anyRecord_ && time <= lastTime_)
         time = lastTime_ + 1;
     anyRecord_ = true;

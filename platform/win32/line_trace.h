@@ -7,7 +7,6 @@
 // which a decoder sees the stop of the last frame.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,10 +17,16 @@ namespace win32 {
 
 enum class TracedLine { DTR, RTS, CTS };
 
+// Nanoseconds from some fixed start, never going back.
+using NanosecondClock = std::uint64_t (*)();
+std::uint64_t SteadyNanoseconds();
+
 class LineTrace {
 public:
     // Opens path for writing (see trace_file.h); nullptr (and a reason in error) when it cannot.
-    static std::unique_ptr<LineTrace> Create(const std::string& path, std::string& error);
+    // A test may give a clock of its own, one that repeats a time for instance.
+    static std::unique_ptr<LineTrace> Create(const std::string& path, std::string& error,
+                                             NanosecondClock clock = SteadyNanoseconds);
 
     // The closing time stamp, the records still held, and the file closed.
     ~LineTrace();
@@ -35,7 +40,7 @@ public:
 private:
     enum class Level : std::uint8_t { Unknown, Low, High };
 
-    LineTrace(UniqueFd file, std::string path);
+    LineTrace(UniqueFd file, std::string path, NanosecondClock clock);
     std::uint64_t NextTime();
     bool EndsFrame(TracedLine line, bool level) const;
     void Remember(TracedLine line, bool level);
@@ -46,7 +51,8 @@ private:
     std::string path_;
     std::string held_;
     std::uint64_t written_ = 0;  // bytes on disk so far, header and all
-    std::chrono::steady_clock::time_point opened_;
+    NanosecondClock clock_;
+    std::uint64_t opened_;
     std::uint64_t lastTime_ = 0;
     bool anyRecord_ = false;
     Level dtr_ = Level::Unknown;

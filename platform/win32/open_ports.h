@@ -15,6 +15,7 @@ struct PortEntry {
     std::string device;
     PortTrace trace;
     std::unique_ptr<PortBackend> backend;
+    COMMTIMEOUTS timeouts{};  // as SetCommTimeouts last took them; a fresh port has none
 };
 
 HANDLE RegisterPort(PortEntry entry);

@@ -24,10 +24,15 @@ std::vector<sim::SimBench*>& OpenBenches()
     return benches;
 }
 
-// A port as it comes from a fresh open: 9600 8N1, DTR and RTS raised.
+// A port as it comes from a fresh open: 9600 8N1, DTR and RTS raised, and
+// the XON/XOFF characters and limits a serial driver starts with.
 DCB DefaultState()
 {
     DCB dcb{};
+    dcb.XonLim = 2048;
+    dcb.XoffLim = 512;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
     dcb.DCBlength = sizeof(DCB);
     dcb.BaudRate = 9600;
     dcb.fBinary = 1;

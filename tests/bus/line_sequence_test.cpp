@@ -5,12 +5,14 @@
 #include <sstream>
 
 #include "i2c.h"
+#include "bus_delay_tracer.h"
+#include "bus_timing.h"
 #include "recording_port.h"
 
 namespace {
 
-// The call patterns of the bus conditions, written out from the timing
-// diagram: D = DTR (SDA), C = RTS (SCL), R = a CTS read.
+// The steps of the bus conditions, written out from the timing diagram:
+// D = DTR (SDA), C = RTS (SCL), R = a CTS read, W = one BusDelay.
 std::vector<std::string> Words(const std::string& text)
 {
     std::istringstream in(text);
@@ -20,20 +22,26 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::string StartPattern() { return "D0 C0 "; }
-std::string StopPattern() { return "C0 D0 C1 D1 "; }
-std::string BytePattern(std::uint8_t value)
+std::string IdleSteps() { return "C1 D1 "; }
+std::string StartSteps() { return "W D0 W C0 "; }
+std::string StopSteps() { return "W C0 D0 W C1 W D1 "; }
+std::string ByteSteps(std::uint8_t value)
 {
-    std::string pattern;
+    std::string steps;
     for (int bit = 7; bit >= 0; --bit)
-        pattern += std::string((value >> bit) & 1 ? "D1" : "D0") + " C1 C0 ";
-    return pattern + "C0 D1 C1 R C0 ";
+        steps += std::string("W ") + ((value >> bit) & 1 ? "D1" : "D0") + " W C1 W C0 ";
+    return steps + "W C0 D1 W C1 W R W C0 ";
 }
 
-std::vector<std::string> FramePattern(std::uint8_t data)
+std::vector<std::string> FrameSteps(std::uint8_t data)
 {
-    return Words(StartPattern() + BytePattern(0x70) + BytePattern(data) + StopPattern());
+    return Words(StartSteps() + ByteSteps(0x70) + ByteSteps(data) + StopSteps());
 }
+
+// A recording port whose list of calls holds the bus master's waits too.
+struct TracedPort : RecordingPort {
+    BusDelaysInto delays{calls};
+};
 
 int CountOf(const std::vector<std::string>& calls, const std::string& prefix)
 {
@@ -45,9 +53,9 @@ int CountOf(const std::vector<std::string>& calls, const std::string& prefix)
 
 class FrameSequence : public ::testing::TestWithParam<std::uint8_t> {};
 
-TEST_P(FrameSequence, IsStartTwoBytesStopInOrder)
+TEST_P(FrameSequence, IsStartTwoBytesStopInOrderWithTheirWaits)
 {
-    RecordingPort port;
+    TracedPort port;
     const std::uint8_t data = GetParam();
 
     I2CStart();
@@ -55,10 +63,12 @@ TEST_P(FrameSequence, IsStartTwoBytesStopInOrder)
     I2CWriteByte(data);
     I2CStop();
 
-    EXPECT_EQ(port.calls, FramePattern(data));
-    EXPECT_EQ(CountOf(port.calls, "D") + CountOf(port.calls, "C"), 62);
-    EXPECT_EQ(CountOf(port.calls, "R"), 2);
+    EXPECT_EQ(port.calls, FrameSteps(data));
     EXPECT_TRUE(port.Backend().dtr && port.Backend().rts) << "a stop leaves the bus idle";
+    // The probe's frame-time figure is made of these counts.
+    EXPECT_EQ(CountOf(port.calls, "D") + CountOf(port.calls, "C"), kFrameLineWrites);
+    EXPECT_EQ(CountOf(port.calls, "R"), kFrameLineReads);
+    EXPECT_EQ(CountOf(port.calls, "W"), kFrameBusDelays);
 }
 
 std::string HexName(const ::testing::TestParamInfo<std::uint8_t>& byte)
@@ -70,11 +80,11 @@ std::string HexName(const ::testing::TestParamInfo<std::uint8_t>& byte)
 
 INSTANTIATE_TEST_SUITE_P(DataBytes, FrameSequence, ::testing::Values(0x00, 0xFF, 0x05), HexName);
 
-TEST(BusMaster, IdleRaisesClockThenData)
+TEST(BusMaster, IdleRaisesClockThenDataWithoutWaiting)
 {
-    RecordingPort port;
+    TracedPort port;
     I2CIdle();
-    EXPECT_EQ(port.calls, Words("C1 D1"));
+    EXPECT_EQ(port.calls, Words(IdleSteps()));
 }
 
 TEST(BusMaster, WriteByteLeavesClockLowAndDataReleased)
@@ -131,18 +141,6 @@ TEST(SerialLines, EveryLevelIsSentEvenWhenUnchanged)
     SetSCL(false);
     SetSCL(false);
     EXPECT_EQ(port.calls, Words("D1 D1 C0 C0"));
-}
-
-TEST(SerialLines, TimeoutsAreWrittenInMilliseconds)
-{
-    RecordingPort port;
-    SetPortTimeouts(10);
-    const COMMTIMEOUTS& t = port.Backend().timeouts;
-    EXPECT_EQ(t.ReadIntervalTimeout, 1u);
-    EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 1u);
-    EXPECT_EQ(t.ReadTotalTimeoutConstant, 10u);
-    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 10u);
-    EXPECT_EQ(t.WriteTotalTimeoutConstant, 10u);
 }
 
 }  // namespace

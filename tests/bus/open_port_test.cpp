@@ -61,6 +61,31 @@ TEST_F(OpenPortTest, HandsTheLinesToEscapeCommFunctionWithTheModesFraming)
     }
 }
 
+// A fresh simulated port holds XON/XOFF characters and limits that no mode
+// string names: they must reach SetCommState as the port had them.
+TEST_F(OpenPortTest, WhatTheModeDoesNotNameKeepsThePortsValue)
+{
+    ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(PortHandle, &dcb));
+    EXPECT_EQ(dcb.XonChar, 0x11);
+    EXPECT_EQ(dcb.XoffChar, 0x13);
+    EXPECT_EQ(dcb.XonLim, 2048);
+    EXPECT_EQ(dcb.XoffLim, 512);
+}
+
+TEST_F(OpenPortTest, PortGetsReadAndWriteTimeoutsOfOneOneTenTenTen)
+{
+    ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));
+    COMMTIMEOUTS t{};
+    ASSERT_TRUE(GetCommTimeouts(PortHandle, &t));
+    EXPECT_EQ(t.ReadIntervalTimeout, 1u);
+    EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 1u);
+    EXPECT_EQ(t.ReadTotalTimeoutConstant, 10u);
+    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 10u);
+    EXPECT_EQ(t.WriteTotalTimeoutConstant, 10u);
+}
+
 TEST_F(OpenPortTest, SecondOpenClosesTheFirstHandle)
 {
     ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));

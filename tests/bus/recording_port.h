@@ -14,17 +14,12 @@ public:
 
     DWORD modemStatus = MS_CTS_ON;
     bool modemStatusFails = false;
-    COMMTIMEOUTS timeouts{};
     bool dtr = true;
     bool rts = true;
 
     bool GetState(DCB&) override { return true; }
     bool SetState(const DCB&) override { return true; }
-    bool SetTimeouts(const COMMTIMEOUTS& t) override
-    {
-        timeouts = t;
-        return true;
-    }
+    bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
     bool Escape(DWORD function) override
     {
         switch (function) {

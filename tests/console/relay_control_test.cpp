@@ -68,27 +68,6 @@ TEST_F(RelayConsole, StartUpLeavesTheBusIdleAndTheRelayByteClear)
     EXPECT_EQ(Bench().checker.ViolationCount(), 0u);
 }
 
-TEST_F(RelayConsole, RelayStateBecomesTheFramesDataByte)
-{
-    struct Case {
-        bool relay1, relay2, relay3;
-        std::uint8_t byte;
-    };
-    const Case cases[] = {
-        {false, false, false, 0x00}, {true, true, true, 0x07}, {true, false, true, 0x05},
-        {true, false, false, 0x01},  {false, true, false, 0x02}, {false, false, true, 0x04},
-    };
-    for (const Case& c : cases) {
-        Bench().checker.Clear();
-        SendRelayState(c.relay1, c.relay2, c.relay3);
-        EXPECT_EQ(BytesOnTheBus(), std::vector<std::uint8_t>{c.byte}) << int(c.byte);
-        EXPECT_EQ(Bench().card->Outputs(), c.byte);
-        EXPECT_EQ(Bench().card->RelayOn(1), c.relay1);
-        EXPECT_EQ(Bench().card->RelayOn(2), c.relay2);
-        EXPECT_EQ(Bench().card->RelayOn(3), c.relay3);
-    }
-}
-
 TEST_F(RelayConsole, UncheckingClearsOnlyItsBitOnTheNextSend)
 {
     SendRelayState(true, true, true);
@@ -121,18 +100,6 @@ TEST_F(RelayConsole, CountingRunsFrom0To254ThenStartsAgain)
     EXPECT_EQ(BytesOnTheBus(), expected) << "255 is never sent";
     EXPECT_EQ(Counter, 2);
     EXPECT_EQ(Bench().checker.ViolationCount(), 0u);
-}
-
-TEST_F(RelayConsole, ASendBetweenCountingStepsLeavesThePatternGoing)
-{
-    SendCountingStep();
-    SendCountingStep();
-    SendRelayState(false, true, false);
-    EXPECT_EQ(Counter, 2);
-    SendCountingStep();
-    EXPECT_EQ(RelayByte, 0x02) << "a counting step does not change the relay byte";
-    EXPECT_EQ(BytesOnTheBus(), (std::vector<std::uint8_t>{0, 1, 0x02, 2}));
-    EXPECT_EQ(Bench().card->Outputs(), 2) << "the last frame decides the outputs";
 }
 
 TEST_F(RelayConsole, ShutDownClosesThePort)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "form1_layout.h"
 #include "form_fixture.h"
 #include "offscreen_test_main.h"
 #include "open_ports.h"
@@ -20,36 +21,27 @@
 
 namespace {
 
-struct Placement {
-    const char* name;
-    const char* parent;
-    int left, top, width, height;
-    const char* caption;
-    int tabOrder;
-};
-
-// The form's layout, control by control.
-const Placement kLayout[] = {
-    {"GroupBox1", "Form1", 8, 8, 161, 105, "Byte f\u00fcr Relaiskarte", 1},
-    {"CheckBox1", "GroupBox1", 16, 24, 97, 17, "Relais 1", 0},
-    {"CheckBox2", "GroupBox1", 16, 48, 97, 17, "Relais 2", 1},
-    {"CheckBox3", "GroupBox1", 16, 72, 97, 17, "Relais 3", 2},
-    {"Button1", "Form1", 8, 120, 161, 25, "Send Byte zur Relaiskarte", 0},
-    {"Button2", "Form1", 8, 152, 161, 25, "Timer ON", 2},
-    {"Button3", "Form1", 8, 184, 161, 25, "Timer OFF", 3},
-};
-
-TWinControl* ControlNamed(std::string_view name)
+// The control whose caption that is; nullptr for none.
+TWinControl* ControlCaptioned(const std::string& caption)
 {
-    if (name == "Form1") return Form1;
-    if (name == "GroupBox1") return Form1->GroupBox1;
-    if (name == "CheckBox1") return Form1->CheckBox1;
-    if (name == "CheckBox2") return Form1->CheckBox2;
-    if (name == "CheckBox3") return Form1->CheckBox3;
-    if (name == "Button1") return Form1->Button1;
-    if (name == "Button2") return Form1->Button2;
-    if (name == "Button3") return Form1->Button3;
+    TWinControl* const all[] = {Form1,           Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2,
+                                Form1->CheckBox3, Form1->Button1,   Form1->Button2,   Form1->Button3};
+    for (TWinControl* control : all)
+        if (String(control->Caption) == String(caption.c_str()))
+            return control;
     return nullptr;
+}
+
+const LaidOutControl& DesignedForm()
+{
+    static const std::vector<LaidOutControl> layout = ReadForm1Layout();
+    return layout.front();
+}
+
+QRect DesignedFormBounds()
+{
+    const LaidOutControl& form = DesignedForm();
+    return QRect(form.left, form.top, form.width, form.height);
 }
 
 // What the user reads on a control.
@@ -82,23 +74,27 @@ private slots:
         QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
         QCOMPARE(Form1->Handle()->windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(String(Form1->Caption), String("Form1"));
-        QCOMPARE(QRect(Form1->Left, Form1->Top, Form1->Width, Form1->Height), QRect(376, 463, 193, 243));
+        QCOMPARE(QRect(Form1->Left, Form1->Top, Form1->Width, Form1->Height), DesignedFormBounds());
         // The outer size less a usual frame: a 4-pixel border, a 19-pixel caption bar.
         QCOMPARE(Form1->Handle()->size(), QSize(185, 216));
     }
 
     void ControlsSitWhereTheLayoutPutsThem()
     {
-        for (const Placement& item : kLayout) {
-            TWinControl* control = ControlNamed(item.name);
-            const QByteArray name(item.name);
-            QVERIFY2(control->Parent == ControlNamed(item.parent), name);
-            QVERIFY2(control->Handle()->parentWidget() == ControlNamed(item.parent)->Handle(), name);
+        const std::vector<LaidOutControl> layout = ReadForm1Layout();
+        QCOMPARE(layout.size(), std::size_t{8});
+        for (const LaidOutControl& item : layout) {
+            if (item.parentCaption.empty())
+                continue;  // the form
+            TWinControl* control = ControlCaptioned(item.caption);
+            const QByteArray name(item.caption.c_str());
+            QVERIFY2(control != nullptr, name);
+            QVERIFY2(control->Parent == ControlCaptioned(item.parentCaption), name);
+            QVERIFY2(control->Handle()->parentWidget() == ControlCaptioned(item.parentCaption)->Handle(), name);
             QCOMPARE(QRect(control->Left, control->Top, control->Width, control->Height),
                      QRect(item.left, item.top, item.width, item.height));
             QCOMPARE(control->Handle()->geometry(), QRect(item.left, item.top, item.width, item.height));
-            QCOMPARE(String(control->Caption), String(item.caption));
-            QCOMPARE(ShownText(control->Handle()), QString::fromUtf8(item.caption));
+            QCOMPARE(ShownText(control->Handle()), QString::fromStdString(item.caption));
             QCOMPARE(int(control->TabOrder), item.tabOrder);
             QVERIFY2(control->Handle()->isVisible(), name);
         }
@@ -106,9 +102,11 @@ private slots:
 
     void EveryControlAndItsCaptionIsFullyVisible()
     {
-        for (const Placement& item : kLayout) {
-            QWidget* widget = ControlNamed(item.name)->Handle();
-            const QByteArray name(item.name);
+        TWinControl* const controls[] = {Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3,
+                                         Form1->Button1,   Form1->Button2,   Form1->Button3};
+        for (TWinControl* control : controls) {
+            QWidget* widget = control->Handle();
+            const QByteArray name(String(control->Caption).c_str());
             QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), name);
             QWidget* form = Form1->Handle();
             QVERIFY2(form->rect().contains(QRect(widget->mapTo(form, QPoint(0, 0)), widget->size())), name);
@@ -158,20 +156,35 @@ private slots:
         // Ticking the boxes alone sends nothing.
         Click(Form1->CheckBox1);
         Click(Form1->CheckBox3);
-        QVERIFY(Form1->CheckBox1->Checked && !Form1->CheckBox2->Checked && Form1->CheckBox3->Checked);
         QTest::qWait(50);
         QCOMPARE(fixture_->FrameCount(), 0u);
+        Click(Form1->CheckBox1);
+        Click(Form1->CheckBox3);
 
-        Click(Form1->Button1);
-        QCOMPARE(fixture_->DataBytes(), (std::vector<std::uint8_t>{0x05}));
-        QCOMPARE(fixture_->Bench().card->Outputs(), 0x05);
-
-        // All three, then relay 2 unticked: each send reads the boxes afresh.
-        Click(Form1->CheckBox2);
-        Click(Form1->Button1);
-        Click(Form1->CheckBox2);
-        Click(Form1->Button1);
-        QCOMPARE(fixture_->DataBytes(), (std::vector<std::uint8_t>{0x05, 0x07, 0x05}));
+        // Relays 1, 2, 3 are bits 0, 1, 2; each send reads the boxes afresh.
+        struct Case {
+            bool relay1, relay2, relay3;
+            std::uint8_t byte;
+        };
+        const Case cases[] = {
+            {false, false, false, 0x00}, {true, false, true, 0x05}, {true, true, true, 0x07},
+            {true, false, true, 0x05},   {true, false, false, 0x01}, {false, true, false, 0x02},
+            {false, false, true, 0x04},
+        };
+        TCheckBox* const boxes[] = {Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3};
+        std::vector<std::uint8_t> sent;
+        for (const Case& c : cases) {
+            const bool wanted[] = {c.relay1, c.relay2, c.relay3};
+            for (int relay = 0; relay < 3; ++relay)
+                if (boxes[relay]->Checked != wanted[relay])
+                    Click(boxes[relay]);
+            Click(Form1->Button1);
+            sent.push_back(c.byte);
+            QCOMPARE(fixture_->DataBytes(), sent);
+            QCOMPARE(fixture_->Bench().card->Outputs(), c.byte);
+            for (int relay = 0; relay < 3; ++relay)
+                QCOMPARE(fixture_->Bench().card->RelayOn(relay + 1), wanted[relay]);
+        }
         QCOMPARE(fixture_->Bench().checker.ViolationCount(), 0u);
     }
 
@@ -226,7 +239,7 @@ private slots:
         QVERIFY(closedFromTheLoop);
         QVERIFY(running.elapsed() < 9000);
         QVERIFY(!panel.isNull());
-        const QRect form(376, 463, 193, 243);
+        const QRect form = DesignedFormBounds();
         QVERIFY(!panel.intersects(form));
         QCOMPARE(panel.top(), form.top());
         QCOMPARE(PortHandle, HANDLE(0));

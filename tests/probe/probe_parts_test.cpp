@@ -80,21 +80,6 @@ TEST(Median, IsTheMiddleValueOrTheMeanOfTheTwoMiddleOnes)
     EXPECT_EQ(Median({1, 1, 1, 1000}), 1);
 }
 
-TEST(BusTiming, OneMillisecondPerLineCallMakesA64MillisecondFrameAndSclOf333Hertz)
-{
-    const BusTiming timing = TimingOf(1e-3, 1e-3, 0);
-    EXPECT_DOUBLE_EQ(timing.frame, 64e-3);
-    EXPECT_NEAR(timing.sclRate, 1000.0 / 3, 1e-9);
-}
-
-TEST(BusTiming, CountsEachBusDelayOfTheFrameAndOfTheBit)
-{
-    // 62 writes, 2 reads and 61 delays; a data bit is 3 writes and 3 delays.
-    const BusTiming timing = TimingOf(2e-6, 5e-6, 1e-6);
-    EXPECT_DOUBLE_EQ(timing.frame, 62 * 2e-6 + 2 * 5e-6 + 61 * 1e-6);
-    EXPECT_NEAR(timing.sclRate, 1 / (3 * 3e-6), 1e-6);
-}
-
 struct IdentityCase {
     PortIdentity identity;
     std::string text;

@@ -229,9 +229,26 @@ double FrameMilliseconds(const std::string& output)
     return unit == "ms" ? value : -1;
 }
 
+// "... SCL runs at about 333 Hz ..." in hertz; -1 when not said.
+double SclHertz(const std::string& output)
+{
+    const std::string before = "SCL runs at about ";
+    const std::size_t at = output.find(before);
+    if (at == std::string::npos)
+        return -1;
+    std::istringstream figure(output.substr(at + before.size()));
+    double value = -1;
+    std::string unit;
+    figure >> value >> unit;
+    if (unit.rfind("kHz", 0) == 0)
+        return value * 1e3;
+    return unit.rfind("Hz", 0) == 0 ? value : -1;
+}
+
 // A USB adapter answers each line call after about a millisecond: a frame of
-// 64 calls then takes about 64 ms, and the bus runs far below 100 kHz.
-TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64Milliseconds)
+// 64 calls then takes about 64 ms, and SCL, three calls a bit, runs at about
+// 333 Hz, far below 100 kHz.
+TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64MillisecondsAndSclOfAbout333Hertz)
 {
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
@@ -239,6 +256,7 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64Milliseconds)
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
+    EXPECT_NEAR(SclHertz(run.standardOutput), 1000.0 / 3, 33.3) << run.standardOutput;
     EXPECT_NE(run.standardOutput.find("Timing: a line call takes 1."), std::string::npos) << run.standardOutput;
     EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
 }

@@ -1,5 +1,6 @@
-// The demo's report that cannot be written is an error: standard output on
-// a full device makes the exit status 1, with the reason on standard error.
+// The demo's own words: its report that cannot be written is an error
+// (standard output on a full device makes the exit status 1, with the reason
+// on standard error), and its first line tells whether the port opened.
 #include <gtest/gtest.h>
 
 #include "spawned_program.h"
@@ -18,6 +19,14 @@ TEST(DemoOutput, OnAFullDeviceEndsWithStatus1AndSaysWhy)
     EXPECT_NE(demo.StandardError().find("relaycard-demo: standard output: No space left on device\n"),
               std::string::npos)
         << demo.StandardError();
+}
+
+// From the program's own start: a port that is missing is never reported opened.
+TEST(DemoOutput, APortThatIsMissingIsSaidNotToOpen)
+{
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "/nonexistent/ttyUSB9"}, {"COM2_TRACE", std::nullopt}}, 30s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.standardOutput.rfind("port did not open\n", 0), 0u) << run.standardOutput;
 }
 
 }  // namespace

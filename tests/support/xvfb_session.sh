@@ -55,20 +55,30 @@ track_pid() {
 # Xvfb picks a free display number itself, so parallel runs do not clash. It
 # never resets: by default an X server starts afresh when its last client
 # leaves, and a client that connects meanwhile (a program starting just as a
-# lookup with xdotool ends) is turned away, "could not connect to display".
-# False when it does not come up within 10 s.
+# lookup with xdotool ends) is turned away. A display that does not answer
+# once Xvfb named it (a server of another test, ending on the same number just
+# then, can take its socket away) is given up for a new one, up to three
+# times. False when none comes up within 10 s each.
 start_xvfb() {
-  local dir=$1 screen=${2:-1280x1024x24}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-  xvfb_pid=$!
-  track_pid "$xvfb_pid"
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
+  local dir=$1 screen=${2:-1280x1024x24} attempt
+  for attempt in 1 2 3; do
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+    xvfb_pid=$!
+    track_pid "$xvfb_pid"
+    for _ in $(seq 100); do
+      [ -s "$dir/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$dir/display" ]; then
+      DISPLAY=":$(head -n 1 "$dir/display")"
+      export DISPLAY
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+      echo "display $DISPLAY does not answer (attempt $attempt); another one" >>"$dir/xvfb.log"
+    fi
+    stop_xvfb
   done
-  [ -s "$dir/display" ] || return 1
-  DISPLAY=":$(head -n 1 "$dir/display")"
-  export DISPLAY
+  return 1
 }
 
 # Ends this test's Xvfb and waits for it.
@@ -163,14 +173,8 @@ await_end() {
 # usage: ask_to_close SEND_CLOSE_REQUEST WINDOW PID
 # Asks the window to close as a close box does and waits up to 20 s for PID to
 # end. Status 0: it ended; 1: it still runs; 2: the request could not be sent.
-# Qt's xcb layer may keep a WM_DELETE_WINDOW to itself until some other X
-# event wakes it (a user's next mouse move would): a program still running
-# 5 s after the request is asked once more.
 ask_to_close() {
   local close_request=$1 window=$2 pid=$3
   "$close_request" "$window" || return 2
-  await_end "$pid" 50 && return 0
-  echo "the first close request was lost; asked again"
-  "$close_request" "$window" || true
-  await_end "$pid" 150
+  await_end "$pid" 200
 }

@@ -115,6 +115,22 @@ TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
     EXPECT_EQ(trace.records.size(), 3u + 20u) << "nothing is lost at the close";
 }
 
+// Line calls faster than the clock's step: every record still has a time of its own.
+TEST_F(TraceFile, RecordsInTheSameNanosecondGetTimesOfTheirOwn)
+{
+    {
+        std::string error;
+        auto trace = LineTrace::Create(path, error, [] { return std::uint64_t{1000}; });
+        ASSERT_NE(trace, nullptr) << error;
+        RecordIdle(*trace);
+        RecordFrame(*trace);
+    }
+    const VcdTrace trace = ReadVcd(path);
+    ASSERT_EQ(trace.records.size(), 3u + 20u);
+    for (std::size_t at = 1; at < trace.records.size(); ++at)
+        EXPECT_LT(trace.records[at - 1].time, trace.records[at].time) << "record " << at;
+}
+
 TEST_F(TraceFile, ASecondTraceOnTheSamePathIsRefusedAndTheFirstKeepsItsFile)
 {
     auto first = Open(path);

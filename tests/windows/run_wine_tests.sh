@@ -26,6 +26,7 @@ for exe in "$build/relaycard.exe" "$build/relaycard-demo.exe"; do
 done
 
 tests/windows/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
+tests/windows/port_config_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/windows/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
 # Our serial functions against Windows' own, on the same calls.
 cmake --preset default >/dev/null && cmake --build --preset default --target comm-differential

@@ -64,16 +64,8 @@ click() {
 # The controls as Windows sees them, in tab order; the screen positions aside.
 sleep 1  # the first paint
 list_controls
-cat >"$artifacts/form1-expected.txt" <<'LAYOUT'
-TForm "Form1" 376,463 193x243
-  Button push "Send Byte zur Relaiskarte" 8,120 161x25
-  Button groupbox "Byte für Relaiskarte" 8,8 161x105
-    Button autocheckbox "Relais 1" 16,24 97x17 unchecked
-    Button autocheckbox "Relais 2" 16,48 97x17 unchecked
-    Button autocheckbox "Relais 3" 16,72 97x17 unchecked
-  Button push "Timer ON" 8,152 161x25
-  Button push "Timer OFF" 8,184 161x25
-LAYOUT
+# The form's layout as designed: the one copy, shared with the window tests on Linux.
+cp "$WINDOWS_TESTS_DIR/../support/form1_layout.txt" "$artifacts/form1-expected.txt"
 sed 's/\( focused\)\? @ [0-9,]*$//' "$controls" | diff -u "$artifacts/form1-expected.txt" - ||
   fail "the window's controls differ from the form's layout"
 echo "Form1 and its controls are there, in tab order"

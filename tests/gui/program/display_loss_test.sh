@@ -58,7 +58,12 @@ for entry in "${cases[@]}"; do
     xdotool mousemove --window "$form" "$x" "$y" click 1
     sleep 0.2
   done
-  sleep 0.3
+  # The frame is on the bus once the trace ends with its stop (the trace is
+  # written out at each stop); a loaded machine may take its time over it.
+  for _ in $(seq 200); do
+    [ "$(tail -n 1 "$dir/trace.vcd" 2>/dev/null)" = "1!" ] && break
+    sleep 0.1
+  done
 
   case $action in
     kill_x_server) kill "$xvfb_pid" ;;

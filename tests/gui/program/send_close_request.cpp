@@ -44,7 +44,12 @@ int main(int argc, char** argv)
     message.data.data32[0] = AtomNamed(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    const int flushed = xcb_flush(connection);
+    // A round trip before leaving: the server answers only once it has handled
+    // the request before it. A client that hangs up at once may be dropped with
+    // that request still unread, and a busy server often does so.
+    xcb_get_input_focus_reply_t* handled = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool sent = handled != nullptr;
+    std::free(handled);
     xcb_disconnect(connection);
-    return flushed > 0 ? 0 : 1;
+    return sent ? 0 : 1;
 }

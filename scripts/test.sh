@@ -37,7 +37,7 @@ must_pass tests/qemu/qemu_bench.sh build/relaycard-probe build/relaycard-demo bu
   build/tests/modem_lines/hold_pty build/tests/qemu
 
 # relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.
-must_pass tests/windows/run_wine_tests.sh
+must_pass tests/wine/run_wine_tests.sh
 
 # Both packages, made as a user makes them, each judged by its system's tools.
 scripts/package.sh

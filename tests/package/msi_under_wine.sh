@@ -9,7 +9,7 @@
 # What msiexec prints is shown. Exit 77: skipped, a tool is missing.
 # usage: msi_under_wine.sh MSI WINDOWS_BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/../windows/wine_bench.sh"
+source "$(dirname "$0")/../wine/wine_bench.sh"
 msi=$(realpath "$1")
 build=$2
 require_wine

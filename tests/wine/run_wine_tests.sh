@@ -4,7 +4,7 @@
 # because MinGW-w64, wine64 or the X tools are not installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tests/windows/wine_bench.sh
+source tests/wine/wine_bench.sh
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || command -v x86_64-w64-mingw32-g++ >/dev/null ||
   skip "the MinGW-w64 compiler (g++-mingw-w64-x86-64) is not installed"
 require_wine
@@ -14,7 +14,7 @@ cmake --preset windows
 cmake --build --preset windows
 
 build=build-windows
-artifacts=$build/tests/windows
+artifacts=$build/tests/wine
 # Only what every Windows has: the exes are linked statically.
 for exe in "$build/relaycard.exe" "$build/relaycard-demo.exe"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
@@ -25,11 +25,11 @@ for exe in "$build/relaycard.exe" "$build/relaycard-demo.exe"; do
   fi
 done
 
-tests/windows/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
-tests/windows/port_config_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
-tests/windows/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
+tests/wine/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
+tests/wine/port_config_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
+tests/wine/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
 # Our serial functions against Windows' own, on the same calls.
-cmake --preset default >/dev/null && cmake --build --preset default --target comm-differential
-tests/windows/comm_differential.sh build/tests/win32/comm-differential "$build/tests/windows/comm-differential.exe" "$artifacts"
-tests/windows/window_under_wine.sh "$build/relaycard.exe" "$build/tests/windows/list-form-controls.exe" "$artifacts"
+cmake --preset default >/dev/null && cmake --build --preset default --target comm-differential-stand-in
+tests/wine/comm_differential.sh build/tests/comm/comm-differential-stand-in "$build/tests/wine/comm-differential.exe" "$artifacts"
+tests/wine/window_under_wine.sh "$build/relaycard.exe" "$build/tests/wine/list-form-controls.exe" "$artifacts"
 echo "Wine tests passed; traces and the screenshot are in $artifacts"

@@ -1,7 +1,7 @@
 // The Win32 serial communications functions the bus driver is written against.
 //
 // On Windows this is only the real system header. Elsewhere it declares the
-// same names, types and signatures, and platform/win32 supplies them over a
+// same names, types and signatures, and platform/comm supplies them over a
 // real tty or over the simulated relay card (see port_backing.h).
 #pragma once
 

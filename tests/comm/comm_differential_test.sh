@@ -13,7 +13,7 @@ mkdir -p "$out"
 
 pty_file=$out/pty.txt
 rm -f "$pty_file"
-python3 "$(dirname "$0")/../windows/hold_pty.py" >"$pty_file" &
+python3 "$(dirname "$0")/../wine/hold_pty.py" >"$pty_file" &
 holder=$!
 trap 'kill "$holder" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$pty_file" ] && break; sleep 0.1; done

@@ -241,8 +241,9 @@ bool CheckCard(const ProbeClock& clock)
 void ReportTiming()
 {
     const BusTiming timing = MeasureBusTiming(kTimingRounds);
-    std::string line = "Timing: a line call takes " + DurationText(timing.lineCall) + " (median of " +
-                       std::to_string(timing.calls) + " calls), so a relay frame of " +
+    std::string line = "Timing: a line write takes " + DurationText(timing.lineWrite) + " and a CTS read " +
+                       DurationText(timing.lineRead) + " (medians of " + std::to_string(timing.rounds) +
+                       " each), so a relay frame of " +
                        std::to_string(kFrameLineWrites + kFrameLineReads) + " calls takes " +
                        DurationText(timing.frame) + " and SCL runs at about " + RateText(timing.sclRate);
     if (timing.sclRate > kStandardModeHertz)

@@ -239,8 +239,56 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64Milliseconds)
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
-    EXPECT_NE(run.standardOutput.find("Timing: a line call takes 1."), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("Timing: a line write takes 1."), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find(" and a CTS read 1."), std::string::npos) << run.standardOutput;
     EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
+}
+
+// The longest run of DTR moves the card saw with RTS low, and the move that
+// ended it: a driver that drops a write changing nothing (Linux's serial core)
+// is timed only on writes that move a line.
+struct SclLowRun {
+    int dtrMoves = 0;
+    std::string lastDtr;  // "DTR 1": SDA released before SCL rose
+};
+
+SclLowRun LongestSclLowRun(const std::vector<std::string>& moves)
+{
+    SclLowRun longest;
+    SclLowRun run;
+    bool sclLow = false;
+    for (const std::string& move : moves) {
+        if (move == "RTS 0") {
+            sclLow = true;
+            run = {};
+        } else if (move == "RTS 1") {
+            sclLow = false;
+            if (run.dtrMoves > longest.dtrMoves)
+                longest = run;
+        } else if (sclLow && move.rfind("DTR ", 0) == 0) {
+            ++run.dtrMoves;
+            run.lastDtr = move;
+        }
+    }
+    return longest;
+}
+
+// Each timed write moves SDA, with SCL low, and SDA is released before SCL
+// rises: no start, no stop, so the card sees the address-only frame alone.
+TEST(ProbeTiming, TimesDtrWritesThatMoveSdaWhileSclIsLowAndMakesNoBusCondition)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const std::string lineLog = bench.dir.File("lines.txt");
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LINE_LOG", lineLog}});
+    ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+    ASSERT_NE(run.standardOutput.find("Timing: a line write takes "), std::string::npos) << run.standardOutput;
+
+    const SclLowRun longest = LongestSclLowRun(LinesOf(FileText(lineLog)));
+    EXPECT_GE(longest.dtrMoves, 200) << FileText(lineLog);
+    EXPECT_EQ(longest.lastDtr, "DTR 1");
+    EXPECT_EQ(FileText(bench.CardReport()), "frame: address only, outputs stay 0xFF\n");
 }
 
 // The adapter vanishes at the Nth line call (COM2=sim:fail-from=N), wherever

@@ -129,7 +129,8 @@ const ProbeCase kCases[] = {
      {"Port: COM2 did not open: The system cannot find the file specified (error 2)."}},
     {"pty_without_modem_lines", OnPty, std::nullopt, 2, kTtyUpToModemStatus,
      {"Device: COM2 (/dev/pts/", ") has no device record (a pseudo-terminal",
-      "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)",
+      "Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: The request "
+      "is not supported (error 50). A pseudo-terminal",
       "pseudo-terminal"}},
     {"modem_lines_wired", OnPty, Settings{}, 0, kAllTtyChecks,
      {"Modem status: COM2 reports its modem lines; with the bus idle CTS is on",
@@ -175,8 +176,9 @@ const ProbeCase kCases[] = {
      {"DTR pulled SDA low but CTS still reads high", "or the adapter reports CTS always on"}},
     {"lines_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, 2,
      kTtyUpToModemStatus,
-     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: "
-      "Operation not supported)",
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS, so the bus cannot be driven and no "
+      "relay can be switched through this adapter; EscapeCommFunction(SETRTS) fails: The request is not supported "
+      "(error 50). USB CDC ACM",
       "no relay can be switched through this adapter"}},
 };
 
@@ -307,9 +309,10 @@ TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
         const std::vector<std::string> checks = ChecksThatSpoke(run.standardOutput);
         const bool whole = run.exitCode == 0 && checks == kAllChecks;
         const bool vanished = run.exitCode == 1 && !checks.empty() && checks.back() == "Adapter" &&
-                              run.standardOutput.find("Adapter: COM2 stopped answering: ") != std::string::npos &&
-                              run.standardOutput.find(" failed (Input/output error). The adapter was unplugged or "
-                                                      "its driver failed") != std::string::npos;
+                              run.standardOutput.find("Adapter: COM2 stopped answering; ") != std::string::npos &&
+                              run.standardOutput.find(" failed: A device attached to the system is not functioning "
+                                                      "(error 31). The adapter was unplugged or its driver "
+                                                      "failed") != std::string::npos;
         if (vanished && lastVanished == n - 1)
             lastVanished = n;
         else if (!(whole && lastVanished > 0))

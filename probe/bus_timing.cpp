@@ -48,20 +48,35 @@ double Median(std::vector<double> values)
 BusTiming TimingOf(double lineWrite, double lineRead, double busDelay)
 {
     BusTiming timing;
+    timing.lineWrite = lineWrite;
+    timing.lineRead = lineRead;
     timing.frame = kFrameLineWrites * lineWrite + kFrameLineReads * lineRead + kFrameBusDelays * busDelay;
     const double bit = kBitLineWrites * (lineWrite + busDelay);
     timing.sclRate = bit > 0 ? 1 / bit : 0;
     return timing;
 }
 
+// Each timed write moves SDA: a serial core that drops a write which changes
+// nothing (Linux's does) would time the system call alone. The order makes no
+// bus condition, since a start or a stop is SDA moving while SCL is high:
+// SCL falls first with SDA high and still; SDA moves only while SCL is low;
+// SDA is released before SCL rises, which would be a stop the other way round.
+// No start came before, so no device counts the clock edges.
 BusTiming MeasureBusTiming(int rounds)
 {
-    const std::vector<double> writes = Times(rounds, [] { SetSdaChecked(true); });
+    // assert: bus idle
+    SetSclChecked(false);
+    bool sda = true;
+    const std::vector<double> writes = Times(rounds, [&sda] {
+        sda = !sda;
+        SetSdaChecked(sda);
+    });
+    if (!sda)
+        SetSdaChecked(true);
+    SetSclChecked(true);
+    // bus idle: a read changes nothing
     const std::vector<double> reads = Times(rounds, [] { static_cast<void>(ReadSdaChecked()); });
     BusTiming timing = TimingOf(Median(writes), Median(reads), BusDelayTime(rounds));
-    std::vector<double> calls = writes;
-    calls.insert(calls.end(), reads.begin(), reads.end());
-    timing.calls = static_cast<int>(calls.size());
-    timing.lineCall = Median(std::move(calls));
+    timing.rounds = rounds;
     return timing;
 }

@@ -15,8 +15,9 @@ constexpr int kBitLineWrites = 3;
 constexpr double kStandardModeHertz = 100e3;
 
 struct BusTiming {
-    int calls = 0;               // line calls timed
-    double lineCall = 0;         // median of all of them, seconds
+    int rounds = 0;              // line writes timed, and as many reads
+    double lineWrite = 0;        // their medians, seconds
+    double lineRead = 0;
     double frame = 0;            // one relay frame, seconds
     double sclRate = 0;          // of the data bits, hertz
 };
@@ -28,7 +29,7 @@ double Median(std::vector<double> values);
 // line read and one BusDelay, in seconds.
 BusTiming TimingOf(double lineWrite, double lineRead, double busDelay);
 
-// Times `rounds` DTR writes and as many CTS reads on the idle bus: SDA is
-// already released and stays so, SCL stays high, so nothing on the bus moves.
+// Times `rounds` DTR writes, each moving SDA while SCL is low (no start, no
+// stop, no relay moves), then as many CTS reads on the idle bus.
 // expects: bus idle; leaves: bus idle
 BusTiming MeasureBusTiming(int rounds);

@@ -6,6 +6,7 @@
 // Forgets the last error, so that a call that fails without setting one is told apart.
 void ClearCallError();
 
-// "Input/output error", "The device does not recognize the command (error 22)";
+// "The request is not supported (error 50)", "A device attached to the
+// system is not functioning (error 31)";
 // "no reason given" when the failed call set none.
 std::string CallErrorText();

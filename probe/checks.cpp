@@ -97,15 +97,15 @@ bool CheckModemLines()
     DWORD status = 0;
     LineCallFailure unreadable;
     if (!TryModemStatus(status, unreadable)) {
-        SayLine("Modem status: " + PortName() + " cannot report CTS (" + unreadable.call + " fails: " +
-                unreadable.error + "), so the bus cannot be read back. A pseudo-terminal or a port without modem "
+        SayLine("Modem status: " + PortName() + " cannot report CTS, so the bus cannot be read back; " +
+                unreadable.call + " fails: " + unreadable.error + ". A pseudo-terminal or a port without modem "
                 "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
         return false;
     }
     if (!linesSet) {
-        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set DTR and RTS (" +
-                refused.call + " fails: " + refused.error + "), so the bus cannot be driven and no relay can be "
-                "switched through this adapter. USB CDC ACM adapters with the control-line quirk do this: use an "
+        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set DTR and RTS, so the "
+                "bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
+                " fails: " + refused.error + ". USB CDC ACM adapters with the control-line quirk do this: use an "
                 "adapter whose driver sets DTR and RTS.");
         return false;
     }
@@ -241,8 +241,9 @@ bool CheckCard(const ProbeClock& clock)
 void ReportTiming()
 {
     const BusTiming timing = MeasureBusTiming(kTimingRounds);
-    std::string line = "Timing: a line call takes " + DurationText(timing.lineCall) + " (median of " +
-                       std::to_string(timing.calls) + " calls), so a relay frame of " +
+    std::string line = "Timing: a line write takes " + DurationText(timing.lineWrite) + " and a CTS read " +
+                       DurationText(timing.lineRead) + " (medians of " + std::to_string(timing.rounds) +
+                       " each), so a relay frame of " +
                        std::to_string(kFrameLineWrites + kFrameLineReads) + " calls takes " +
                        DurationText(timing.frame) + " and SCL runs at about " + RateText(timing.sclRate);
     if (timing.sclRate > kStandardModeHertz)
@@ -304,9 +305,9 @@ ChecksRun RunChecks()
     try {
         ChecksOnOpenPort(run, identity ? identity->driver : std::string());
     } catch (const AdapterStopped& stopped) {
-        SayLine("Adapter: " + PortName() + " stopped answering: " + stopped.Failure().call + " failed (" +
+        SayLine("Adapter: " + PortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
                 stopped.Failure().error +
-                "). The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
+                ". The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
                 "Plug it in again and run the probe once more.");
         run.status = ProbeStatus::PortFailed;
     }

@@ -2,6 +2,19 @@
 
 #include "printable_text.h"
 
+namespace {
+
+// Linux's 8250 driver takes the name "serial" on the pnp and PCI buses, which
+// tells a user little; its kernel messages and every guide call it the 8250.
+// (Windows's "Serial" service is a driver of its own.)
+std::string DriverText(const std::string& driver)
+{
+    const std::string text = win32::PrintableText(driver);
+    return driver == "serial" ? text + " (8250)" : text;
+}
+
+}  // namespace
+
 std::string IdentityText(const PortIdentity& identity)
 {
     // Appended piece by piece: MinGW's g++ 12 at -O3 warns falsely on "..." + std::string.
@@ -13,7 +26,7 @@ std::string IdentityText(const PortIdentity& identity)
     }
     text += identity.kind.empty() ? "a serial port" : identity.kind;
     if (!identity.driver.empty())
-        text += ", driver " + win32::PrintableText(identity.driver);
+        text += ", driver " + DriverText(identity.driver);
     if (!identity.usbId.empty()) {
         text += " (";
         text += identity.usbId;

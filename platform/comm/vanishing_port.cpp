@@ -1,7 +1,5 @@
 #include "vanishing_port.h"
 
-#include <cerrno>
-
 #include "last_error.h"
 
 namespace win32 {
@@ -27,13 +25,7 @@ public:
 private:
     // A port whose adapter is gone fails as a device that stopped working: an
     // unplugged tty's EIO, which Windows reports as ERROR_GEN_FAILURE.
-    bool StillThere() const
-    {
-        if (!gone_)
-            return true;
-        errno = EIO;
-        return Fail(ERROR_GEN_FAILURE);
-    }
+    bool StillThere() const { return !gone_ || Fail(ERROR_GEN_FAILURE); }
 
     // true once the adapter is gone, from the line operation it vanishes at.
     bool CountLineOperation()

@@ -92,7 +92,11 @@ TEST(PortIdentityText, SaysWhatIsKnownAndEscapesTheDevicesOwnStrings)
          "USB serial bridge, driver ch341-uart (1a86:7523 \"USB Serial\")"},
         {{"/dev/ttyUSB1", "USB serial bridge", "ftdi_sio", "0403:6001", "UART", "Maker", ""},
          "USB serial bridge, driver ftdi_sio (0403:6001 \"UART\" by \"Maker\")"},
-        {{"/dev/ttyS0", "on-board serial port", "serial", "", "", "", ""}, "on-board serial port, driver serial"},
+        // Linux's 8250 by the name users know it by; its platform name says so already.
+        {{"/dev/ttyS0", "on-board serial port", "serial", "", "", "", ""}, "on-board serial port, driver serial (8250)"},
+        {{"/dev/ttyS4", "on-board serial port", "serial8250", "", "", "", ""}, "on-board serial port, driver serial8250"},
+        {{"COM1", "on-board serial port", "Serial", "", "", "", "Communications Port (COM1)"},
+         "\"Communications Port (COM1)\", on-board serial port, driver Serial"},
         {{"COM3", "USB serial bridge", "usbser", "2e8a:000a", "", "", "USB Serial Device (COM3)"},
          "\"USB Serial Device (COM3)\", USB serial bridge, driver usbser (2e8a:000a)"},
         {{"COM1", "", "", "", "", "", ""}, "a serial port"},

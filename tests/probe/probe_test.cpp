@@ -129,7 +129,8 @@ const ProbeCase kCases[] = {
      {"Port: COM2 did not open: The system cannot find the file specified (error 2)."}},
     {"pty_without_modem_lines", OnPty, std::nullopt, 2, kTtyUpToModemStatus,
      {"Device: COM2 (/dev/pts/", ") has no device record (a pseudo-terminal",
-      "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: Inappropriate ioctl for device)",
+      "Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: The request "
+      "is not supported (error 50). A pseudo-terminal",
       "pseudo-terminal"}},
     {"modem_lines_wired", OnPty, Settings{}, 0, kAllTtyChecks,
      {"Modem status: COM2 reports its modem lines; with the bus idle CTS is on",
@@ -175,8 +176,9 @@ const ProbeCase kCases[] = {
      {"DTR pulled SDA low but CTS still reads high", "or the adapter reports CTS always on"}},
     {"lines_refused", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, 2,
      kTtyUpToModemStatus,
-     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: "
-      "Operation not supported)",
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR and RTS, so the bus cannot be driven and no "
+      "relay can be switched through this adapter; EscapeCommFunction(SETRTS) fails: The request is not supported "
+      "(error 50). USB CDC ACM",
       "no relay can be switched through this adapter"}},
 };
 
@@ -257,8 +259,56 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64MillisecondsAndSc
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
     EXPECT_NEAR(SclHertz(run.standardOutput), 1000.0 / 3, 33.3) << run.standardOutput;
-    EXPECT_NE(run.standardOutput.find("Timing: a line call takes 1."), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("Timing: a line write takes 1."), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find(" and a CTS read 1."), std::string::npos) << run.standardOutput;
     EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
+}
+
+// The longest run of DTR moves the card saw with RTS low, and the move that
+// ended it: a driver that drops a write changing nothing (Linux's serial core)
+// is timed only on writes that move a line.
+struct SclLowRun {
+    int dtrMoves = 0;
+    std::string lastDtr;  // "DTR 1": SDA released before SCL rose
+};
+
+SclLowRun LongestSclLowRun(const std::vector<std::string>& moves)
+{
+    SclLowRun longest;
+    SclLowRun run;
+    bool sclLow = false;
+    for (const std::string& move : moves) {
+        if (move == "RTS 0") {
+            sclLow = true;
+            run = {};
+        } else if (move == "RTS 1") {
+            sclLow = false;
+            if (run.dtrMoves > longest.dtrMoves)
+                longest = run;
+        } else if (sclLow && move.rfind("DTR ", 0) == 0) {
+            ++run.dtrMoves;
+            run.lastDtr = move;
+        }
+    }
+    return longest;
+}
+
+// Each timed write moves SDA, with SCL low, and SDA is released before SCL
+// rises: no start, no stop, so the card sees the address-only frame alone.
+TEST(ProbeTiming, TimesDtrWritesThatMoveSdaWhileSclIsLowAndMakesNoBusCondition)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const std::string lineLog = bench.dir.File("lines.txt");
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LINE_LOG", lineLog}});
+    ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+    ASSERT_NE(run.standardOutput.find("Timing: a line write takes "), std::string::npos) << run.standardOutput;
+
+    const SclLowRun longest = LongestSclLowRun(LinesOf(FileText(lineLog)));
+    EXPECT_GE(longest.dtrMoves, 200) << FileText(lineLog);
+    EXPECT_EQ(longest.lastDtr, "DTR 1");
+    EXPECT_EQ(FileText(bench.CardReport()), "frame: address only, outputs stay 0xFF\n");
 }
 
 // The adapter vanishes at the Nth line call (COM2=sim:fail-from=N), wherever
@@ -277,9 +327,10 @@ TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
         const std::vector<std::string> checks = ChecksThatSpoke(run.standardOutput);
         const bool whole = run.exitCode == 0 && checks == kAllChecks;
         const bool vanished = run.exitCode == 1 && !checks.empty() && checks.back() == "Adapter" &&
-                              run.standardOutput.find("Adapter: COM2 stopped answering: ") != std::string::npos &&
-                              run.standardOutput.find(" failed (Input/output error). The adapter was unplugged or "
-                                                      "its driver failed") != std::string::npos;
+                              run.standardOutput.find("Adapter: COM2 stopped answering; ") != std::string::npos &&
+                              run.standardOutput.find(" failed: A device attached to the system is not functioning "
+                                                      "(error 31). The adapter was unplugged or its driver "
+                                                      "failed") != std::string::npos;
         if (vanished && lastVanished == n - 1)
             lastVanished = n;
         else if (!(whole && lastVanished > 0))

@@ -1,10 +1,11 @@
 #!/bin/busybox sh
 # shellcheck shell=dash
-# The guest's /init: on the port named on the kernel's command line
-# (relaycard.port=/dev/ttyS1 or /dev/ttyUSB0) it runs relaycard-probe, then
-# relaycard-demo with its line trace, and prints both programs' words, their
-# exit statuses, the trace (base64) and the kernel's log on the console
-# between marker lines for the host to cut out. Then it powers the guest off.
+# The guest's /init: it runs relaycard-probe --list, then, on the port named
+# on the kernel's command line (relaycard.port=/dev/ttyS1 or /dev/ttyUSB0),
+# relaycard-probe and relaycard-demo with its line trace, and prints the
+# programs' words, their exit statuses, the 8250 ports sysfs shows without a
+# UART, the trace (base64) and the kernel's log on the console between marker
+# lines for the host to cut out. Then it powers the guest off.
 /bin/busybox --install -s /bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -35,6 +36,9 @@ done
 
 cd /tmp || mark "no /tmp"
 # Each program within a bound of its own, so a hang is told as one (status 143).
+mark "running relaycard-probe --list"
+timeout 100 relaycard-probe --list >list.txt 2>&1
+list_status=$?
 mark "running relaycard-probe"
 COM2=$port timeout 100 relaycard-probe >probe.txt 2>&1
 probe_status=$?
@@ -42,6 +46,13 @@ mark "running relaycard-demo"
 COM2=$port COM2_TRACE=/tmp/demo.vcd timeout 100 relaycard-demo >demo.txt 2>&1
 demo_status=$?
 
+mark "list exit $list_status"
+cat list.txt
+# The kernel's own word for a port with no UART behind it: type 0 (PORT_UNKNOWN).
+mark "8250 placeholders"
+for type in /sys/class/tty/ttyS*/type; do
+  [ "$(cat "$type")" != 0 ] || echo "/dev/$(basename "$(dirname "$type")")"
+done
 mark "probe exit $probe_status"
 cat probe.txt
 mark "demo exit $demo_status"

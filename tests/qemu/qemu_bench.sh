@@ -7,9 +7,12 @@
 #     /dev/ttyUSB0, driver ftdi_sio.
 # QEMU passes each port's modem lines to a host pty (-chardev serial, with
 # TIOCMSET and TIOCMGET); the modem-line stand-in, loaded into QEMU, serves
-# them from its own simulated adapter and card. In the guest relaycard-probe
-# must exit 0 with its five checks and relaycard-demo send its four frames
-# with COM2_TRACE. On the host:
+# them from its own simulated adapter and card. In the guest
+# relaycard-probe --list must name the port with its driver (for the FTDI chip
+# its USB ID 0403:6001 too) and none of the 8250 driver's placeholders that
+# sysfs shows without a UART; relaycard-probe must name the port the same way
+# on its Device line and exit 0 with its five checks; and relaycard-demo must
+# send its four frames with COM2_TRACE. On the host:
 #   - the card latched 0x05, 0x00, 0x01, 0x02 in that order (the probe sends
 #     address-only frames, no data);
 #   - sigrok-cli reads the card's bus as those four frames, each acknowledged
@@ -135,11 +138,44 @@ boot_guest() {
   return "$outcome"
 }
 
+# The lines of standard input that start with $1, taken as it stands.
+starting_with() {
+  awk -v start="$1" 'index($0, start) == 1'
+}
+
+# What relaycard-probe --list and the probe's Device line said of the port:
+# $1: the run, $2: the name for the words, $3: the guest's device, $4: the
+# start of the port's identity as udev's view of it should read.
+check_identity() {
+  local run=$1 name=$2 device=$3 identity=$4
+  local list_status placeholder placeholders
+  list_status=$(sed -n 's/^==== relaycard-guest: list exit //p' "$run/console.txt")
+  section "$run/console.txt" "list exit [0-9]*" >"$run/list.txt"
+  [ "$list_status" = 0 ] || fail "$name: relaycard-probe --list ended with exit status $list_status; it said:
+$(cat "$run/list.txt")"
+  [ "$(starting_with "$device: $identity" <"$run/list.txt" | wc -l)" -eq 1 ] ||
+    fail "$name: relaycard-probe --list did not name $device as \"$identity\"; it said:
+$(cat "$run/list.txt")"
+  placeholders=$(section "$run/console.txt" "8250 placeholders")
+  [ -n "$placeholders" ] || fail "$name: the guest's sysfs shows no 8250 port without a UART, so the list's leaving them out is not tested"
+  for placeholder in $placeholders; do
+    ! grep -q "^$placeholder:" "$run/list.txt" ||
+      fail "$name: relaycard-probe --list named $placeholder, an 8250 port with no UART behind it; it said:
+$(cat "$run/list.txt")"
+  done
+  echo "$name: relaycard-probe --list exit 0, $(wc -l <"$run/list.txt") ports, among them $(starting_with "$device: " <"$run/list.txt"); left out: ${placeholders//$'\n'/ }"
+  [ -n "$(starting_with "Device: COM2 ($device): $identity" <"$run/probe.txt")" ] ||
+    fail "$name: relaycard-probe's Device line did not name $device as \"$identity\"; it said:
+$(cat "$run/probe.txt")"
+  echo "$name: relaycard-probe: $(grep '^Device:' "$run/probe.txt")"
+}
+
 # One port: the boot, then what the guest and the card saw. $1: the name for
-# the words, $2: the guest's device, the rest: QEMU's options for the port.
+# the words, $2: the guest's device, $3: the start of its identity as the
+# probe should say it, the rest: QEMU's options for the port.
 run_port() {
-  local name=$1 device=$2
-  shift 2
+  local name=$1 device=$2 identity=$3
+  shift 3
   local run=$work/$name
   local console=$run/console.txt
   echo "--- $name: $device"
@@ -172,7 +208,7 @@ run_port() {
   # The guest's words.
   local problem
   problem=$(grep '^==== relaycard-guest: ' "$console" |
-    grep -v -E ': (started|running relaycard-(probe|demo)|(probe|demo) exit [0-9]+|trace base64|kernel log|end)$' || true)
+    grep -v -E ': (started|running relaycard-(probe|probe --list|demo)|(list|probe|demo) exit [0-9]+|8250 placeholders|trace base64|kernel log|end)$' || true)
   [ -z "$problem" ] || fail "$name: the guest said: $problem"
   section "$console" "probe exit [0-9]*" >"$run/probe.txt"
   local probe_status demo_status
@@ -186,6 +222,7 @@ $(cat "$run/probe.txt")"
     fail "$name: relaycard-probe's checks were not its five lines in order; it said:
 $(cat "$run/probe.txt")"
   echo "$name: relaycard-probe exit 0, its five checks passed; $(grep '^Timing:' "$run/probe.txt" | cut -d , -f 1)"
+  check_identity "$run" "$name" "$device" "$identity"
   section "$console" "demo exit [0-9]*" >"$run/demo.txt"
   demo_status=$(sed -n 's/^==== relaycard-guest: demo exit //p' "$console")
   [ "$demo_status" = 0 ] ||
@@ -243,6 +280,7 @@ expected the frames 0x05, 0x00, 0x01, 0x02 at address write 38"
   echo "$name: all $(echo "$guest_moves" | wc -w | awk '{ print $1 / 2 }') DTR/RTS moves of the demo's trace reached the card in the same order"
 }
 
-run_port 8250 /dev/ttyS1 -device isa-serial,chardev=card,index=1
-run_port ftdi_sio /dev/ttyUSB0 -device qemu-xhci -device usb-serial,chardev=card
+run_port 8250 /dev/ttyS1 "on-board serial port, driver serial (8250)" -device isa-serial,chardev=card,index=1
+run_port ftdi_sio /dev/ttyUSB0 "USB serial bridge, driver ftdi_sio (0403:6001" \
+  -device qemu-xhci -device usb-serial,chardev=card
 echo "QEMU bench passed: the programs ran on the 8250 and ftdi_sio drivers"

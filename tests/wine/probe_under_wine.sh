@@ -68,7 +68,7 @@ done < <(wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' | tr -d '\r')
 run_probe pty 2
 says pty "Port: COM2 is open"
 says pty "Device: COM2 has no device record"
-says pty "Modem status: COM2 cannot report CTS (GetCommModemStatus fails: "
+says pty "Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: "
 [ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 3 ] || { echo "FAIL: the probe went on after the modem status" >&2; exit 1; }
 
 ln -sfn "$(mktemp -u /tmp/relaycard-no-port.XXXXXX)" "$WINEPREFIX/dosdevices/com2"

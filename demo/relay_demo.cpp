@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo_card_report.h"
+#include "card_line.h"
 #include "i2c.h"
 #include "program_end.h"
 #include "relay_control.h"

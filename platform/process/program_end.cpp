@@ -50,7 +50,7 @@ const char* SignalName(int Number)
 void EndBySignal(int Number)
 {
     std::fflush(stdout);
-    std::signal(Number, SIG_DFL);
+    GiveSignalBack(Number);
     std::raise(Number);
     std::_Exit(128 + Number);
 }

@@ -19,16 +19,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(relaycard_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(relaycard_generated ${PROJECT_BINARY_DIR}/packaging)
 
-# The programs; the probe is there once its target is.
-set(relaycard_installed_programs)
-foreach(program relaycard relaycard-probe)
-  if(TARGET ${program})
-    list(APPEND relaycard_installed_programs ${program})
-  endif()
-endforeach()
-if(relaycard_installed_programs)
-  install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs: the window where it is built, and the probe.
+set(relaycard_installed_programs relaycard-probe)
+if(TARGET relaycard)
+  list(PREPEND relaycard_installed_programs relaycard)
 endif()
+install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Installed programs carry no symbols, and none of the notes a plain strip
 # leaves: the compiler's name (.comment) and the section .note.
 if(CMAKE_STRIP)

@@ -28,6 +28,4 @@ relaycard_add_windows_resources(relaycard-demo console "relaycard demo: relays 1
 if(TARGET relaycard)
   relaycard_add_windows_resources(relaycard window "relaycard: switch the relays of a relay card on COM2")
 endif()
-if(TARGET relaycard-probe)
-  relaycard_add_windows_resources(relaycard-probe console "relaycard probe: check COM2, the bus adapter and the relay card")
-endif()
+relaycard_add_windows_resources(relaycard-probe console "relaycard probe: check COM2, the bus adapter and the relay card")

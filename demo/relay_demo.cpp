@@ -1,5 +1,6 @@
 // Sends one relay frame and three counting steps to whatever backs COM2, then
-// closes the port, saying after each frame whether it was acknowledged.
+// closes the port, saying after each frame whether it was acknowledged, and
+// at the end that the port it opened is closed.
 //
 // SIGINT, SIGTERM (and SIGHUP, where there is one) stop it after the frame
 // under way: the port is closed, and its line trace with it, before the
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo_card_report.h"
+#include "card_line.h"
 #include "i2c.h"
 #include "program_end.h"
 #include "relay_control.h"
@@ -57,5 +58,7 @@ int main()
     ShutDownRelayConsole();
     if (StopSignal != 0)
         EndAsSignalled(StopSignal, FramesSent);
+    if (PortOpen)
+        std::printf("COM2 closed\n");
     return OutputWritten("relaycard-demo") ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -45,10 +45,8 @@ make_msi() {
   local tree=build-windows
   cmake --preset windows >/dev/null
   cmake --build --preset windows
-  local probe=no
-  [ -f "$tree/relaycard-probe.exe" ] && probe=yes
   rm -f "$out"/relaycard-*.msi
-  wixl -a x64 -D Version="$version" -D BuildDir="$tree" -D SourceDir=. -D Probe="$probe" \
+  wixl -a x64 -D Version="$version" -D BuildDir="$tree" -D SourceDir=. \
     -o "$out/relaycard-$version-x64.msi" packaging/windows/relaycard.wxs
   ls "$out/relaycard-$version-x64.msi"
 }

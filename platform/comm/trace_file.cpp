@@ -10,22 +10,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "signal_taking.h"
+
 namespace win32 {
 
 namespace {
-
-// A write to a FIFO whose reader went away, or past the file size limit,
-// then fails with an errno the trace can report, instead of ending the program.
-void IgnoreIfDefault(int signalNumber)
-{
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(signalNumber, &ignore, nullptr);
-    }
-}
 
 // open() gives the same errno for different things; what is at the path tells them apart.
 std::string WhyNotOpened(const std::string& path, int error)
@@ -95,8 +84,10 @@ UniqueFd OpenTraceFile(const std::string& path, std::string& error)
     const int flags = fcntl(file.Get(), F_GETFL);
     if (flags >= 0)
         fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    IgnoreIfDefault(SIGPIPE);
-    IgnoreIfDefault(SIGXFSZ);
+    // A write to a FIFO whose reader went away, or past the file size limit,
+    // then fails with an errno the trace can report, instead of ending the program.
+    TakeSignal(SIGPIPE, SIG_IGN);
+    TakeSignal(SIGXFSZ, SIG_IGN);
     return file;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "signal_taking.h"
+
 volatile std::sig_atomic_t StopSignal = 0;
 
 namespace {
@@ -17,41 +19,20 @@ void OnStopSignal(int Number)
 
 }  // namespace
 
-#ifdef _WIN32
-// The C runtime puts the default back before it calls the handler. Windows
-// has no SIGHUP and no SIGPIPE: a broken pipe only fails the write.
-void CatchStopSignals(bool /*BrokenPipeToo*/)
-{
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-}
-#else
-namespace {
-
-// A signal ignored when the program started (nohup, a background job) stays ignored.
-void Catch(int Number, int Flags)
-{
-    struct sigaction Current {};
-    if (sigaction(Number, nullptr, &Current) != 0 || Current.sa_handler == SIG_IGN)
-        return;
-    struct sigaction Action {};
-    Action.sa_handler = OnStopSignal;
-    sigemptyset(&Action.sa_mask);
-    Action.sa_flags = Flags;
-    sigaction(Number, &Action, nullptr);
-}
-
-}  // namespace
-
 void CatchStopSignals(bool BrokenPipeToo)
 {
-    for (const int Number : {SIGINT, SIGTERM, SIGHUP})
-        Catch(Number, SA_RESTART | SA_RESETHAND);
+    for (const int Number : {SIGINT, SIGTERM})
+        TakeSignal(Number, OnStopSignal, true);
+    // Windows has no SIGHUP and no SIGPIPE: a broken pipe there only fails the write.
+#ifndef _WIN32
+    TakeSignal(SIGHUP, OnStopSignal, true);
     // Kept: every later write to the gone reader raises it again, and must not end the program.
     if (BrokenPipeToo)
-        Catch(SIGPIPE, SA_RESTART);
-}
+        TakeSignal(SIGPIPE, OnStopSignal);
+#else
+    (void)BrokenPipeToo;
 #endif
+}
 
 const char* SignalName(int Number)
 {
@@ -69,7 +50,7 @@ const char* SignalName(int Number)
 void EndBySignal(int Number)
 {
     std::fflush(stdout);
-    std::signal(Number, SIG_DFL);
+    GiveSignalBack(Number);
     std::raise(Number);
     std::_Exit(128 + Number);
 }

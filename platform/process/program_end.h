@@ -9,7 +9,8 @@
 // The signal that asked for the stop; 0 until one arrives.
 extern volatile std::sig_atomic_t StopSignal;
 
-// SIGINT, SIGTERM and SIGHUP (where there is one); a second one of these ends
+// SIGINT, SIGTERM and SIGHUP (where there is one), each unless it was ignored
+// at the start (signal_taking.h has the rule); a second one of these ends
 // the program at once. With BrokenPipeToo, SIGPIPE as well: a reader that went
 // away (| head -1) then stops the program, and later writes only fail.
 void CatchStopSignals(bool BrokenPipeToo = false);

@@ -4,8 +4,8 @@
 // nothing calls into it, and a linker drops unreferenced objects from a static
 // library, registrar and all.
 
-#include "panel_place.h"
-#include "panel_placement.h"
+#include "panel_place_lock.h"
+#include "panel_position.h"
 #include "qt/companion_windows.h"
 #include "qt/screen_fit.h"
 #include "relay_card_panel.h"

@@ -34,7 +34,6 @@ public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
 
-    TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int Index) const { return components_.at(static_cast<std::size_t>(Index)); }
 

@@ -19,20 +19,9 @@ bool TForm::CloseQueried()
     if (Action == caNone)
         return false;
 
-    // Whatever else it says, a main form that closes ends the program.
-    if (isMainForm) {
+    // Whatever else it says, a main form that closes ends the program. The
+    // program has no other form: one that is not the main form only hides.
+    if (isMainForm)
         Application->Terminate();
-        return true;
-    }
-    switch (Action) {
-    case caMinimize:
-        MinimizeWindow();
-        return false;
-    case caFree:
-        // Not from inside its own close message.
-        FreeLater();
-        return true;
-    default:
-        return true;
-    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "window_frame.h"
 
 // What becomes of a form that is asked to close; its OnClose may change it.
+// The main form stays open on caNone; on any other value the program ends.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -34,11 +35,6 @@ private:
     friend class FormWindow;
     void DoCreate();
     bool CloseQueried();  // true when the window is to go
-
-    // The backend's calls to its toolkit, for a form that closes but is not
-    // the main form: minimise it; free it once its close message is handled.
-    void MinimizeWindow();
-    void FreeLater();
 };
 
 class TApplication : public TComponent {

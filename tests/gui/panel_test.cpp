@@ -22,8 +22,8 @@
 #include "i2c.h"
 #include "lamp.h"
 #include "offscreen_test_main.h"
-#include "panel_place.h"
-#include "panel_placement.h"
+#include "panel_place_lock.h"
+#include "panel_position.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
 #include "qt/screen_fit.h"
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QRect, screen);
         QFETCH(QRect, form);
         QFETCH(QSize, panel);
-        for (int place = 0; place <= 4 * PanelPlace::kPlaces; ++place) {
+        for (int place = 0; place <= 4 * PanelPlaceLock::kPlaces; ++place) {
             const QRect at(PanelPosition(form, panel, screen, place), panel);
             QVERIFY2(!at.intersects(form), qPrintable(QStringLiteral("place %1 at %2,%3").arg(place).arg(at.x()).arg(at.y())));
         }
@@ -222,7 +222,7 @@ private slots:
             hash *= 1099511628211ull;
         }
         std::vector<int> squatted;
-        for (int place = 0; place < PanelPlace::kPlaces; ++place) {
+        for (int place = 0; place < PanelPlaceLock::kPlaces; ++place) {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
@@ -234,8 +234,8 @@ private slots:
             QVERIFY(bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0);
             squatted.push_back(fd);
         }
-        PanelPlace first(display);
-        PanelPlace second(display);
+        PanelPlaceLock first(display);
+        PanelPlaceLock second(display);
         for (const int fd : squatted)
             close(fd);
         QCOMPARE(first.Index(), 0);
@@ -292,20 +292,20 @@ private slots:
     void EachProgramHoldsAPlaceOfItsOwnUntilItLetsGo()
     {
         const std::string display = "panel_test " + std::to_string(getpid());
-        auto first = std::make_unique<PanelPlace>(display);
-        PanelPlace second(display);
-        PanelPlace elsewhere(display + " elsewhere");
+        auto first = std::make_unique<PanelPlaceLock>(display);
+        PanelPlaceLock second(display);
+        PanelPlaceLock elsewhere(display + " elsewhere");
         QCOMPARE(first->Index(), 0);
         QCOMPARE(second.Index(), 1);
         QCOMPARE(elsewhere.Index(), 0);
         first.reset();
-        PanelPlace third(display);
+        PanelPlaceLock third(display);
         QCOMPARE(third.Index(), 0);
         // Every place held: the next one is told so.
-        std::vector<std::unique_ptr<PanelPlace>> rest;
-        for (int place = 2; place <= PanelPlace::kPlaces; ++place)
-            rest.push_back(std::make_unique<PanelPlace>(display));
-        QCOMPARE(rest.back()->Index(), PanelPlace::kPlaces);
+        std::vector<std::unique_ptr<PanelPlaceLock>> rest;
+        for (int place = 2; place <= PanelPlaceLock::kPlaces; ++place)
+            rest.push_back(std::make_unique<PanelPlaceLock>(display));
+        QCOMPARE(rest.back()->Index(), PanelPlaceLock::kPlaces);
     }
 
     void TheStripLiesBeneathTheLampsAndRepaintsWhenAFrameEnds()

@@ -20,7 +20,7 @@ WiredPort::WiredPort(const Setup& setup)
 {
     bench_.card = CardOn(bench_.bus, setup);
     if (bench_.card)
-        report_ = std::make_unique<CardReport>(*bench_.card, setup.reportPath);
+        latchLog_ = std::make_unique<CardLatchLog>(*bench_.card, setup.reportPath);
     cts_.Saw(adapter_.Cts());
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bus_trace.h"
-#include "card_report.h"
+#include "card_latch_log.h"
 #include "line_log.h"
 #include "modem_lines_setup.h"
 #include "sim_adapter.h"
@@ -32,7 +32,7 @@ private:
     sim::SimBench bench_{false};
     std::unique_ptr<BusTrace> busTrace_;  // before the adapter, so it sees the open's levels
     sim::SimAdapter adapter_{bench_};
-    std::unique_ptr<CardReport> report_;
+    std::unique_ptr<CardLatchLog> latchLog_;
     LineLog lineLog_;
 };
 

@@ -1,6 +1,7 @@
 // The demo's own words: its report that cannot be written is an error
 // (standard output on a full device makes the exit status 1, with the reason
-// on standard error), and its first line tells whether the port opened.
+// on standard error), its first line tells whether the port opened, and its
+// last one that the port it opened is closed.
 #include <gtest/gtest.h>
 
 #include "spawned_program.h"
@@ -21,12 +22,22 @@ TEST(DemoOutput, OnAFullDeviceEndsWithStatus1AndSaysWhy)
         << demo.StandardError();
 }
 
-// From the program's own start: a port that is missing is never reported opened.
+// From the program's own start: a port that is missing is never reported opened, nor closed.
 TEST(DemoOutput, APortThatIsMissingIsSaidNotToOpen)
 {
     const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "/nonexistent/ttyUSB9"}, {"COM2_TRACE", std::nullopt}}, 30s);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.standardOutput.rfind("port did not open\n", 0), 0u) << run.standardOutput;
+    EXPECT_EQ(run.standardOutput.find("closed"), std::string::npos) << run.standardOutput;
+}
+
+TEST(DemoOutput, APortThatOpenedIsSaidToBeClosedAtTheEnd)
+{
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "sim"}, {"COM2_TRACE", std::nullopt}}, 30s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput.rfind("port opened\n", 0), 0u) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.ends_with("\nCOM2 closed\n")) << run.standardOutput;
 }
 
 }  // namespace

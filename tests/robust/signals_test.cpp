@@ -75,19 +75,30 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWindowSignals), NameOf);
 
-TEST(WindowProgramUnderNohup, KeepsRunningOnSighupAndClosesOnSigterm)
+// A signal the program starts with ignored stays ignored: nohup's SIGHUP, and
+// SIGINT, which a shell script's background job starts with.
+const SignalCase kIgnoredAtStart[] = {
+    {"SIGHUP", SIGHUP, false},
+    {"SIGINT", SIGINT, false},
+};
+
+class WindowProgramStartedIgnoring : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    const auto started = CountingWindowProgram(dir, trace, {SIGHUP});
+    const auto started = CountingWindowProgram(dir, trace, {GetParam().signal});
     SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
-    program.Signal(SIGHUP);
-    EXPECT_FALSE(program.Wait(1s).ended) << "nohup's SIGHUP ended it";
+    program.Signal(GetParam().signal);
+    EXPECT_FALSE(program.Wait(1s).ended) << GetParam().name << ", ignored at the start, ended it";
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20s).exitCode, 0);
     EXPECT_TRUE(ShapeOf(trace).closed);
 }
+
+INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), NameOf);
 
 // A SIGTERM while the main form is still being made, here held up in writing
 // its trace's header to a full FIFO, waits for the loop and closes the form:

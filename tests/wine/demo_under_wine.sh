@@ -20,4 +20,6 @@ trace=$artifacts/demo-comm-trace.txt
 WINEDEBUG=+comm,+file timeout 120 wine "$demo" >"$artifacts/demo-output.txt" 2>"$trace"
 cat "$artifacts/demo-output.txt"
 grep -q "port opened" "$artifacts/demo-output.txt"
+# Its last word: the port it opened is closed again.
+[ "$(tail -n 1 "$artifacts/demo-output.txt" | tr -d '\r')" = "COM2 closed" ]
 python3 "$WINDOWS_TESTS_DIR/comm_trace.py" "$trace" 0x05 0 1 2

@@ -13,6 +13,7 @@
 #include "start_options.h"
 #include "standard_streams.h"
 #include "screen_fit.h"
+#include "signal_taking.h"
 #include "termination_signals.h"
 
 namespace {
@@ -63,7 +64,7 @@ void TApplication::Initialize()
     OpenClosedStandardStreams();
     // Words on standard error are a courtesy: a reader that went away
     // (`| head -1`) must not end the program before its port is closed.
-    std::signal(SIGPIPE, SIG_IGN);
+    TakeSignal(SIGPIPE, SIG_IGN);
     // A test harness may have made the application object already.
     if (toolkit_ || QCoreApplication::instance())
         return;

@@ -1,7 +1,4 @@
-#include <QApplication>
 #include <QFont>
-#include <QMetaObject>
-#include <QPointer>
 
 #include "form_window.h"
 #include "forms.h"
@@ -25,13 +22,3 @@ void TForm::Show() { Handle()->show(); }
 
 // The window's own close box comes the same way, through closeEvent.
 void TForm::Close() { Handle()->close(); }
-
-void TForm::MinimizeWindow() { Handle()->showMinimized(); }
-
-// Not if someone freed it first.
-void TForm::FreeLater()
-{
-    QPointer<QWidget> window = Handle();
-    QMetaObject::invokeMethod(
-        qApp, [this, window] { if (window) delete this; }, Qt::QueuedConnection);
-}

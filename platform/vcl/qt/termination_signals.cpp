@@ -7,6 +7,7 @@
 
 #include <QSocketNotifier>
 
+#include "signal_taking.h"
 #include "termination_signals.h"
 
 namespace {
@@ -17,7 +18,7 @@ int pipeEnds[2] = {-1, -1};
 
 // SIGHUP comes when the terminal the program was started from closes.
 constexpr int kClosingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-struct sigaction previous[std::size(kClosingSignals)];
+bool taken[std::size(kClosingSignals)];
 
 void OnSignal(int Number)
 {
@@ -26,18 +27,6 @@ void OnSignal(int Number)
     const char byte = static_cast<char>(Number);
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
-}
-
-// A SIGHUP ignored when the program started (nohup) stays ignored.
-void Install(int Number, struct sigaction& Previous)
-{
-    if (sigaction(Number, nullptr, &Previous) != 0 || (Number == SIGHUP && Previous.sa_handler == SIG_IGN))
-        return;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(Number, &action, &Previous);
 }
 
 }  // namespace
@@ -53,8 +42,9 @@ TerminationSignals::TerminationSignals(std::function<void()> AskToClose) : askTo
         }
         askToClose_();
     });
+    // One the program started with ignored (nohup) stays ignored.
     for (std::size_t i = 0; i < std::size(kClosingSignals); ++i)
-        Install(kClosingSignals[i], previous[i]);
+        taken[i] = TakeSignal(kClosingSignals[i], OnSignal);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -62,7 +52,8 @@ TerminationSignals::~TerminationSignals()
     if (!notifier_)
         return;
     for (std::size_t i = 0; i < std::size(kClosingSignals); ++i)
-        sigaction(kClosingSignals[i], &previous[i], nullptr);
+        if (taken[i])
+            GiveSignalBack(kClosingSignals[i]);
     notifier_.reset();
     close(pipeEnds[0]);
     close(pipeEnds[1]);

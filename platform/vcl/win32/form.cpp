@@ -13,7 +13,3 @@ void TForm::Show()
 }
 
 void TForm::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
-
-void TForm::MinimizeWindow() { ShowWindow(Handle(), SW_MINIMIZE); }
-
-void TForm::FreeLater() { FormWindow::FreeLater(*this); }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr UINT WM_FREE_FORM = WM_APP + 1;
-
 // The exe's own icon (resource 1) in the caption and on the task bar; the
 // system's stock one for an exe built without resources.
 HICON ProgramIcon(HINSTANCE Instance)
@@ -43,9 +41,6 @@ HWND FormWindow::Create()
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-// The window is gone before the message comes if the form was freed first.
-void FormWindow::FreeLater(TForm& Form) { PostMessageW(Form.Handle(), WM_FREE_FORM, 0, 0); }
-
 LRESULT CALLBACK FormWindow::Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
 {
     // Messages before the form has bound its window, or after, are the system's.
@@ -78,9 +73,6 @@ LRESULT FormWindow::HandleMessage(TForm& Form, UINT Message, WPARAM WParam, LPAR
         // process is ended.
         if (WParam)
             Form.Close();
-        return 0;
-    case WM_FREE_FORM:
-        delete &Form;
         return 0;
     default:
         return DefWindowProcW(Form.Handle(), Message, WParam, LParam);

@@ -12,9 +12,6 @@ public:
     // Hidden until the form is shown.
     static HWND Create();
 
-    // Frees the form once the message that asked for it has been handled.
-    static void FreeLater(TForm& Form);
-
 private:
     static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
     static LRESULT HandleMessage(TForm& Form, UINT Message, WPARAM WParam, LPARAM LParam);

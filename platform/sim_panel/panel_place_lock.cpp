@@ -1,4 +1,4 @@
-#include "panel_place.h"
+#include "panel_place_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -90,7 +90,7 @@ std::string DisplayKey(const std::string& platform, const std::string& x11Displa
     return platform + "|" + x11Display + "|" + waylandDisplay;
 }
 
-PanelPlace::PanelPlace(const std::string& display)
+PanelPlaceLock::PanelPlaceLock(const std::string& display)
 {
     const std::string directory = PlacesDirectory();
     if (directory.empty())
@@ -105,7 +105,7 @@ PanelPlace::PanelPlace(const std::string& display)
     index_ = kPlaces;
 }
 
-PanelPlace::~PanelPlace()
+PanelPlaceLock::~PanelPlaceLock()
 {
     if (lock_ >= 0)
         close(lock_);
@@ -115,8 +115,8 @@ int PanelPlaceOnThisDisplay()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return 0;
-    static const PanelPlace place(DisplayKey(QGuiApplication::platformName().toStdString(),
-                                             qEnvironmentVariable("DISPLAY").toStdString(),
-                                             qEnvironmentVariable("WAYLAND_DISPLAY").toStdString()));
+    static const PanelPlaceLock place(DisplayKey(QGuiApplication::platformName().toStdString(),
+                                                 qEnvironmentVariable("DISPLAY").toStdString(),
+                                                 qEnvironmentVariable("WAYLAND_DISPLAY").toStdString()));
     return place.Index();
 }

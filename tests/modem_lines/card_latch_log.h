@@ -10,12 +10,12 @@
 
 namespace modem_lines {
 
-class CardReport {
+class CardLatchLog {
 public:
-    CardReport(sim::RelayCard& card, const std::string& path);
-    ~CardReport();
-    CardReport(const CardReport&) = delete;
-    CardReport& operator=(const CardReport&) = delete;
+    CardLatchLog(sim::RelayCard& card, const std::string& path);
+    ~CardLatchLog();
+    CardLatchLog(const CardLatchLog&) = delete;
+    CardLatchLog& operator=(const CardLatchLog&) = delete;
 
 private:
     void OnFrame(const sim::CardFrame& frame);

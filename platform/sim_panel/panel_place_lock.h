@@ -7,17 +7,17 @@
 
 #include <string>
 
-class PanelPlace {
+class PanelPlaceLock {
 public:
     static constexpr int kPlaces = 16;
 
     // Holds the lowest place not held on that display by any process of
     // this user; Index() is kPlaces when all of them are, and 0 when the
     // user has no runtime directory that is private to them.
-    explicit PanelPlace(const std::string& display);
-    ~PanelPlace();
-    PanelPlace(const PanelPlace&) = delete;
-    PanelPlace& operator=(const PanelPlace&) = delete;
+    explicit PanelPlaceLock(const std::string& display);
+    ~PanelPlaceLock();
+    PanelPlaceLock(const PanelPlaceLock&) = delete;
+    PanelPlaceLock& operator=(const PanelPlaceLock&) = delete;
 
     int Index() const { return index_; }
 

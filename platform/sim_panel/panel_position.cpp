@@ -1,4 +1,4 @@
-#include "panel_placement.h"
+#include "panel_position.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,21 +1,21 @@
-#include "card_report.h"
+#include "card_latch_log.h"
 
 namespace modem_lines {
 
-CardReport::CardReport(sim::RelayCard& card, const std::string& path) : card_(card), file_(OpenOutputFile(path))
+CardLatchLog::CardLatchLog(sim::RelayCard& card, const std::string& path) : card_(card), file_(OpenOutputFile(path))
 {
     if (file_)
         subscription_ = card_.Subscribe([this](const sim::CardFrame& frame) { OnFrame(frame); });
 }
 
-CardReport::~CardReport()
+CardLatchLog::~CardLatchLog()
 {
     if (subscription_ != 0)
         card_.Unsubscribe(subscription_);
 }
 
 // Flushed at once: the program may end any moment after.
-void CardReport::OnFrame(const sim::CardFrame& frame)
+void CardLatchLog::OnFrame(const sim::CardFrame& frame)
 {
     if (frame.data.empty())
         std::fprintf(file_.get(), "frame: address only, outputs stay 0x%02X\n", frame.outputs);

@@ -4,14 +4,17 @@
 // that fails has set the last error itself. What a call changed on the lines
 // goes to the port's trace here, once the call has succeeded.
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "dcb_rules.h"
 #include "last_error.h"
-#include "open_backend.h"
 #include "open_ports.h"
-#include "port_backing.h"
+#include "port_backend.h"
+#include "port_setting.h"
 #include "printable_text.h"
+#include "sim_port.h"
+#include "tty_port.h"
+#include "vanishing_port.h"
 #include "win32_comm.h"
 
 namespace {
@@ -40,6 +43,33 @@ void SayWhyOpenFailed(const std::string& line)
     if (line != LastFailureSaid())
         Say(line);
     LastFailureSaid() = line;
+}
+
+// The backend a port's backing names, opened: nullptr, a reason a user can act
+// on and the last error set, when the port cannot be had.
+std::unique_ptr<win32::PortBackend> OpenPlainBackend(const win32::PortBacking& backing, std::string& error)
+{
+    switch (backing.kind) {
+    case win32::PortBacking::Kind::SimulatedCard:
+    case win32::PortBacking::Kind::SimulatedEmptyBus:
+        return win32::OpenSimulatedPort(backing, error);
+    case win32::PortBacking::Kind::Tty:
+        return win32::OpenTtyPort(backing.path, error);
+    case win32::PortBacking::Kind::Invalid:
+        // A setting that names no port: there is no such device.
+        error = backing.problem;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<win32::PortBackend> OpenBackend(const win32::PortBacking& backing, std::string& error)
+{
+    std::unique_ptr<win32::PortBackend> backend = OpenPlainBackend(backing, error);
+    if (backend && backing.failFrom != 0)
+        return win32::VanishingAt(backing.failFrom, std::move(backend));
+    return backend;
 }
 
 win32::PortTrace OpenTrace(const std::string& device)
@@ -75,13 +105,28 @@ TracedLine TracedLineOf(win32::ControlLine line)
     return line == win32::ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS;
 }
 
-// fDtrControl and fRtsControl, once the port took the rest of the DCB. Best
+// fDtrControl and fRtsControl: DISABLE lowers the line, ENABLE raises it,
+// handshaking leaves it to the port. SCL (RTS) falls first and rises last, so
+// SDA (DTR) moves only while the clock is low and the bus never sees a start
+// or a stop that nobody sent.
+template <class SetLine>
+void ApplyLineControl(const DCB& dcb, SetLine setLine)
+{
+    if (dcb.fRtsControl == RTS_CONTROL_DISABLE)
+        setLine(win32::ControlLine::RTS, false);
+    if (dcb.fDtrControl == DTR_CONTROL_DISABLE || dcb.fDtrControl == DTR_CONTROL_ENABLE)
+        setLine(win32::ControlLine::DTR, dcb.fDtrControl == DTR_CONTROL_ENABLE);
+    if (dcb.fRtsControl == RTS_CONTROL_ENABLE)
+        setLine(win32::ControlLine::RTS, true);
+}
+
+// The line control, once the port took the rest of the DCB. Best
 // effort: a pty has no modem lines and still takes the framing, and the last
 // error stays as the call that succeeded found it.
 void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 {
     const DWORD lastError = GetLastError();
-    win32::ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
+    ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
         if (entry.backend->SetLine(line, raised) && entry.trace.IsOn()) {
             entry.trace.Control(TracedLineOf(line), raised);
             entry.trace.EndOfCall();
@@ -120,7 +165,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
 
     const win32::PortBacking backing = win32::BackingOf(device);
     std::string error;
-    auto backend = win32::OpenBackend(backing, error);
+    auto backend = OpenBackend(backing, error);
     if (!backend) {
         SayWhyOpenFailed(win32::SpokenName(backing) + ": " + error);
         return INVALID_HANDLE_VALUE;

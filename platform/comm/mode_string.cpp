@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "com_port_number.h"
 #include "last_error.h"
 #include "mode_string_parts.h"
+#include "port_setting.h"
 #include "win32_comm.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // - SetState applies all or nothing: when it returns false the port is as it
 //   was. It sets what the DCB says of framing, rate and flow control; the lines
 //   that fDtrControl and fRtsControl move are the caller's, through SetLine
-//   (see ApplyLineControl).
+//   (see ApplyLineControl in comm_functions.cpp).
 // - GetState reports what the port holds. What a port cannot hold (the DTR
 //   and RTS control modes, XonLim and the like) is what SetState last took,
 //   or a fresh port's value: DTR_CONTROL_ENABLE and RTS_CONTROL_ENABLE.
@@ -18,11 +18,27 @@
 //   that moved without a call (the card pulling SDA, seen on CTS).
 #pragma once
 
-#include "dcb_rules.h"
 #include "line_trace.h"
 #include "win32_comm.h"
 
 namespace win32 {
+
+enum class ControlLine { DTR, RTS };
+
+// What every backend takes of a DCB: a framing a UART can send. With five data
+// bits the second stop bit is one and a half long, so that is the only place
+// 1.5 exists and the only width 2 does not.
+inline bool IsFramingPossible(const DCB& dcb)
+{
+    if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > SPACEPARITY)
+        return false;
+    switch (dcb.StopBits) {
+    case ONESTOPBIT: return true;
+    case ONE5STOPBITS: return dcb.ByteSize == 5;
+    case TWOSTOPBITS: return dcb.ByteSize != 5;
+    default: return false;
+    }
+}
 
 struct LineLevels {
     bool dtr = true;

@@ -5,7 +5,6 @@
 
 #include "last_error.h"
 #include "sim_adapter.h"
-#include "simulated_bench.h"
 
 namespace win32 {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "port_backing.h"
+#include "port_setting.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
-#include "simulated_bench.h"
+#include "sim_port.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"

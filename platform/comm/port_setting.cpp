@@ -1,10 +1,9 @@
-#include "port_backing.h"
+#include "port_setting.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <limits>
 
-#include "com_port_number.h"
 #include "decimal.h"
 #include "printable_text.h"
 
@@ -46,6 +45,14 @@ PortBacking FailingFrom(PortBacking backing, const std::string& setting)
 }
 
 }  // namespace
+
+bool IsComPortNumber(std::string_view digits)
+{
+    // "COM02" is no name of COM2.
+    if (digits.empty() || digits.front() == '0')
+        return false;
+    return ReadDecimal(digits, 255).IsNumber();
+}
 
 std::string SerialDeviceName(const char* fileName)
 {

@@ -82,7 +82,7 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::Tty;
         backing.path = setting;
     } else if (setting.empty()) {
-        return Invalid(backing, device + " is set but empty - set it to sim, sim:empty or a tty path such as /dev/ttyUSB0");
+        return Invalid(backing, device + " is set but empty - " + kSettings);
     } else {
         return Invalid(backing, device + "=" + PrintableText(setting) + " is not understood - " + kSettings);
     }

@@ -127,7 +127,7 @@ void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 {
     const DWORD lastError = GetLastError();
     ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
-        if (entry.backend->SetLine(line, raised) && entry.trace.IsOn()) {
+        if (entry.backend->SetLineForState(line, raised) && entry.trace.IsOn()) {
             entry.trace.Control(TracedLineOf(line), raised);
             entry.trace.EndOfCall();
         }
@@ -135,16 +135,25 @@ void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
     SetLastError(lastError);
 }
 
-void TraceEscape(DWORD function, win32::PortTrace& trace)
+// EscapeCommFunction's line codes: one SetLine, and its record once it succeeded.
+BOOL LineCall(PortEntry& entry, win32::ControlLine line, bool raised)
 {
-    switch (function) {
-    case SETDTR: trace.Call(TracedLine::DTR, true); break;
-    case CLRDTR: trace.Call(TracedLine::DTR, false); break;
-    case SETRTS: trace.Call(TracedLine::RTS, true); break;
-    case CLRRTS: trace.Call(TracedLine::RTS, false); break;
-    default: break;
+    if (!entry.backend->SetLine(line, raised))
+        return FALSE;
+    if (entry.trace.IsOn()) {
+        entry.trace.Call(TracedLineOf(line), raised);
+        entry.trace.EndOfCall();
     }
-    trace.EndOfCall();
+    return TRUE;
+}
+
+BOOL BreakCall(PortEntry& entry, bool on)
+{
+    if (!entry.backend->SetBreak(on))
+        return FALSE;
+    if (entry.trace.IsOn())
+        entry.trace.EndOfCall();
+    return TRUE;
 }
 
 }  // namespace
@@ -238,11 +247,15 @@ BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
     PortEntry* entry = win32::FindPort(hFile);
     if (entry == nullptr)
         return win32::Fail(ERROR_INVALID_HANDLE);
-    if (!entry->backend->Escape(dwFunc))
-        return FALSE;
-    if (entry->trace.IsOn())
-        TraceEscape(dwFunc, entry->trace);
-    return TRUE;
+    switch (dwFunc) {
+    case SETDTR: return LineCall(*entry, win32::ControlLine::DTR, true);
+    case CLRDTR: return LineCall(*entry, win32::ControlLine::DTR, false);
+    case SETRTS: return LineCall(*entry, win32::ControlLine::RTS, true);
+    case CLRRTS: return LineCall(*entry, win32::ControlLine::RTS, false);
+    case SETBREAK: return BreakCall(*entry, true);
+    case CLRBREAK: return BreakCall(*entry, false);
+    default: return win32::Fail(ERROR_INVALID_PARAMETER);
+    }
 }
 
 // A port that cannot tell its lines reports none of them on: the status is 0.

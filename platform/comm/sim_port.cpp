@@ -82,17 +82,6 @@ public:
         return true;  // no data moves over the simulated port
     }
 
-    bool Escape(DWORD function) override
-    {
-        switch (function) {
-        case SETDTR: return SetLine(ControlLine::DTR, true);
-        case CLRDTR: return SetLine(ControlLine::DTR, false);
-        case SETRTS: return SetLine(ControlLine::RTS, true);
-        case CLRRTS: return SetLine(ControlLine::RTS, false);
-        default: return Fail(ERROR_INVALID_PARAMETER);
-        }
-    }
-
     bool ModemStatus(DWORD& status) override
     {
         status = adapter_.Cts() ? MS_CTS_ON : 0;

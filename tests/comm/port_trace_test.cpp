@@ -22,18 +22,17 @@ public:
     bool GetState(DCB&) override { return true; }
     bool SetState(const DCB& dcb) override { return dcb.BaudRate != 0; }
     bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
-    bool Escape(DWORD function) override
-    {
-        if (function == SETRTS && watcher_ != nullptr)
-            watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);
-        return function == SETDTR || function == SETRTS || function == CLRRTS;
-    }
     bool ModemStatus(DWORD& status) override
     {
         status = 0;
         return true;
     }
-    bool SetLine(win32::ControlLine line, bool) override { return line == win32::ControlLine::RTS; }
+    bool SetLine(win32::ControlLine line, bool raised) override
+    {
+        if (line == win32::ControlLine::RTS && raised && watcher_ != nullptr)
+            watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);
+        return line == win32::ControlLine::RTS || raised;
+    }
     bool Levels(win32::LineLevels&) override { return false; }
     void WatchLines(win32::LineWatcher* watcher) override { watcher_ = watcher; }
 

@@ -72,26 +72,26 @@ std::unique_ptr<win32::PortBackend> OpenBackend(const win32::PortBacking& backin
     return backend;
 }
 
-win32::PortTrace OpenTrace(const std::string& device)
+std::unique_ptr<win32::LineTrace> OpenTrace(const std::string& device)
 {
     const std::string path = win32::TracePathOf(device);
     if (path.empty())
-        return win32::PortTrace();
+        return nullptr;
     std::string error;
     auto trace = win32::LineTrace::Create(path, error);
     if (!trace)
         Say(device + "_TRACE (" + win32::PrintableText(path) + "): " + error + " - no line trace");
-    return win32::PortTrace(std::move(trace));
+    return trace;
 }
 
 void StartTrace(PortEntry& entry)
 {
-    if (!entry.trace.IsOn())
+    if (!entry.trace)
         return;
-    entry.backend->WatchLines(&entry.trace);
+    entry.backend->WatchLines(entry.trace.get());
     win32::LineLevels levels;
     if (entry.backend->Levels(levels))
-        entry.trace.Start(levels);
+        entry.trace->Start(levels);
 }
 
 win32::PortBackend* BackendOf(HANDLE handle)
@@ -127,9 +127,9 @@ void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 {
     const DWORD lastError = GetLastError();
     ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
-        if (entry.backend->SetLineForState(line, raised) && entry.trace.IsOn()) {
-            entry.trace.Control(TracedLineOf(line), raised);
-            entry.trace.EndOfCall();
+        if (entry.backend->SetLineForState(line, raised) && entry.trace) {
+            entry.trace->Control(TracedLineOf(line), raised);
+            entry.trace->EndOfCall();
         }
     });
     SetLastError(lastError);
@@ -140,9 +140,9 @@ BOOL LineCall(PortEntry& entry, win32::ControlLine line, bool raised)
 {
     if (!entry.backend->SetLine(line, raised))
         return FALSE;
-    if (entry.trace.IsOn()) {
-        entry.trace.Call(TracedLineOf(line), raised);
-        entry.trace.EndOfCall();
+    if (entry.trace) {
+        entry.trace->Record(TracedLineOf(line), raised);
+        entry.trace->EndOfCall();
     }
     return TRUE;
 }
@@ -151,8 +151,8 @@ BOOL BreakCall(PortEntry& entry, bool on)
 {
     if (!entry.backend->SetBreak(on))
         return FALSE;
-    if (entry.trace.IsOn())
-        entry.trace.EndOfCall();
+    if (entry.trace)
+        entry.trace->EndOfCall();
     return TRUE;
 }
 
@@ -184,10 +184,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
     SetLastError(ERROR_SUCCESS);
 
     PortEntry entry{device, OpenTrace(device), std::move(backend)};
-    const HANDLE handle = win32::RegisterPort(std::move(entry));
-    // Started where the entry rests for good: the backend keeps the trace's address.
-    StartTrace(*win32::FindPort(handle));
-    return handle;
+    StartTrace(entry);
+    return win32::RegisterPort(std::move(entry));
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject)
@@ -271,9 +269,9 @@ BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
     *lpModemStat = status;
     if (!answered)
         return FALSE;
-    if (entry->trace.IsOn()) {
-        entry->trace.Call(TracedLine::CTS, (status & MS_CTS_ON) != 0);
-        entry->trace.EndOfCall();
+    if (entry->trace) {
+        entry->trace->Record(TracedLine::CTS, (status & MS_CTS_ON) != 0);
+        entry->trace->EndOfCall();
     }
     return TRUE;
 }

@@ -20,12 +20,14 @@
 #pragma once
 
 #include "last_error.h"
-#include "line_trace.h"
 #include "win32_comm.h"
 
 namespace win32 {
 
 enum class ControlLine { DTR, RTS };
+
+// The lines a line trace shows (line_trace.h).
+enum class TracedLine { DTR, RTS, CTS };
 
 // What every backend takes of a DCB: a framing a UART can send. With five data
 // bits the second stop bit is one and a half long, so that is the only place

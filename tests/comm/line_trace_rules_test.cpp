@@ -47,9 +47,9 @@ protected:
         std::string error;
         auto trace = win32::LineTrace::Create(path_, error);
         ASSERT_NE(trace, nullptr) << error;
-        handle_ = win32::RegisterPort({"COM9", win32::PortTrace(std::move(trace)), std::make_unique<ScriptedBackend>()});
+        handle_ = win32::RegisterPort({"COM9", std::move(trace), std::make_unique<ScriptedBackend>()});
         win32::PortEntry* entry = win32::FindPort(handle_);
-        entry->backend->WatchLines(&entry->trace);
+        entry->backend->WatchLines(entry->trace.get());
     }
 
     // The calls are made; the port is closed and its trace read back.

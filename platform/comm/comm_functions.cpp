@@ -3,6 +3,7 @@
 // unknown) makes every call return FALSE with ERROR_INVALID_HANDLE; a backend
 // that fails has set the last error itself. What a call changed on the lines
 // goes to the port's trace here, once the call has succeeded.
+// Which escape code moves which line is said here alone (EscapeCommFunction).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -94,10 +95,24 @@ void StartTrace(PortEntry& entry)
         entry.trace->Start(levels);
 }
 
-win32::PortBackend* BackendOf(HANDLE handle)
+// The open port behind handle; nullptr and ERROR_INVALID_HANDLE when there is none.
+PortEntry* PortOf(HANDLE handle)
 {
     PortEntry* entry = win32::FindPort(handle);
-    return entry == nullptr ? nullptr : entry->backend.get();
+    if (entry == nullptr)
+        win32::Fail(ERROR_INVALID_HANDLE);
+    return entry;
+}
+
+// The same for a call that takes a pointer: a missing one is ERROR_INVALID_PARAMETER,
+// once the handle is known to be open.
+PortEntry* PortOf(HANDLE handle, const void* argument)
+{
+    PortEntry* entry = PortOf(handle);
+    if (entry == nullptr || argument != nullptr)
+        return entry;
+    win32::Fail(ERROR_INVALID_PARAMETER);
+    return nullptr;
 }
 
 TracedLine TracedLineOf(win32::ControlLine line)
@@ -195,21 +210,15 @@ BOOL WINAPI CloseHandle(HANDLE hObject)
 
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpDCB == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
-    return backend->GetState(*lpDCB) ? TRUE : FALSE;
+    const PortEntry* entry = PortOf(hFile, lpDCB);
+    return entry != nullptr && entry->backend->GetState(*lpDCB) ? TRUE : FALSE;
 }
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpDCB);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpDCB == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     if (!entry->backend->SetState(*lpDCB))
         return FALSE;
     ApplyLineControlOf(*lpDCB, *entry);
@@ -218,11 +227,9 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpCommTimeouts);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpCommTimeouts == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     if (!entry->backend->SetTimeouts(*lpCommTimeouts))
         return FALSE;
     entry->timeouts = *lpCommTimeouts;
@@ -231,20 +238,18 @@ BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    const PortEntry* entry = win32::FindPort(hFile);
+    const PortEntry* entry = PortOf(hFile, lpCommTimeouts);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpCommTimeouts == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     *lpCommTimeouts = entry->timeouts;
     return TRUE;
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
+        return FALSE;
     switch (dwFunc) {
     case SETDTR: return LineCall(*entry, win32::ControlLine::DTR, true);
     case CLRDTR: return LineCall(*entry, win32::ControlLine::DTR, false);
@@ -259,11 +264,9 @@ BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 // A port that cannot tell its lines reports none of them on: the status is 0.
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpModemStat);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpModemStat == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     DWORD status = 0;
     const bool answered = entry->backend->ModemStatus(status);
     *lpModemStat = status;

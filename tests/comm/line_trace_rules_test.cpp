@@ -40,7 +40,7 @@ private:
     win32::LineWatcher* watcher_ = nullptr;
 };
 
-class PortTraceRules : public ::testing::Test {
+class LineTraceRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-TEST_F(PortTraceRules, ACallThatFailedLeavesNoRecord)
+TEST_F(LineTraceRules, ACallThatFailedLeavesNoRecord)
 {
     EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
     EXPECT_FALSE(EscapeCommFunction(handle_, CLRDTR));
@@ -81,7 +81,7 @@ TEST_F(PortTraceRules, ACallThatFailedLeavesNoRecord)
     EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1"}));
 }
 
-TEST_F(PortTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
+TEST_F(LineTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
 {
     DWORD status = 0;
     EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
@@ -91,14 +91,14 @@ TEST_F(PortTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
     EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1", "DTR=1", "CTS=0", "CTS=0"}));
 }
 
-TEST_F(PortTraceRules, ALineMovedDuringACallFollowsThatCallsOwnRecord)
+TEST_F(LineTraceRules, ALineMovedDuringACallFollowsThatCallsOwnRecord)
 {
     EXPECT_TRUE(EscapeCommFunction(handle_, SETRTS));
     EXPECT_TRUE(EscapeCommFunction(handle_, CLRRTS));
     EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=1", "CTS=0", "RTS=0"}));
 }
 
-TEST_F(PortTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
+TEST_F(LineTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
 {
     DCB refused = LinesDown();
     refused.BaudRate = 0;
@@ -107,6 +107,29 @@ TEST_F(PortTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
     EXPECT_TRUE(SetCommState(handle_, &down));  // RTS goes down; DTR cannot
     EXPECT_TRUE(SetCommState(handle_, &down));  // nothing changes
     EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=0"}));
+}
+
+// The moves of a call wait in the trace's buffer behind what is to be written:
+// a call that ends a frame writes the frame without them, and they follow it
+// once the call is over.
+TEST(LineTraceHeldMoves, AMoveDuringTheCallThatEndsAFrameFollowsItAndStaysOffDiskTillThen)
+{
+    TempDir dir;
+    const std::string path = dir.File("com9.vcd");
+    std::string error;
+    auto trace = win32::LineTrace::Create(path, error);
+    ASSERT_NE(trace, nullptr) << error;
+    trace->Start({true, true, true});
+    trace->Record(win32::TracedLine::DTR, false);  // a start
+    trace->EndOfCall();
+    trace->MovedWithoutACall(win32::TracedLine::CTS, false);
+    trace->Record(win32::TracedLine::DTR, true);  // the stop: the frame goes to disk
+    EXPECT_EQ(CallWords(ReadVcd(path), {"DTR", "RTS", "CTS"}),
+              (std::vector<std::string>{"DTR=1", "RTS=1", "CTS=1", "DTR=0", "DTR=1"}));
+    trace->EndOfCall();
+    trace.reset();
+    EXPECT_EQ(CallWords(ReadVcd(path), {"DTR", "RTS", "CTS"}),
+              (std::vector<std::string>{"DTR=1", "RTS=1", "CTS=1", "DTR=0", "DTR=1", "CTS=0"}));
 }
 
 }  // namespace

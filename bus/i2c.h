@@ -22,6 +22,9 @@ extern HANDLE PortHandle;
 // Opens the port named before the ':' of Mode ("com2:91200,N,8,1") and hands
 // DTR and RTS to EscapeCommFunction alone. True when SetCommState took it.
 bool OpenPort(const std::string& Mode);
+// "com2" for "com2:91200,N,8,1", and the path OpenPort opens for it ("\\.\com2").
+std::string DeviceNameOf(const std::string& Mode);
+std::string DevicePathOf(const std::string& DeviceName);
 void SetPortTimeouts(int Constant);
 void ClosePort();
 

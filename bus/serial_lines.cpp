@@ -4,8 +4,6 @@
 
 HANDLE PortHandle = 0;
 
-namespace {
-
 // The port is named by what stands before the mode string's first ':'.
 std::string DeviceNameOf(const std::string& Mode)
 {
@@ -17,6 +15,8 @@ std::string DevicePathOf(const std::string& DeviceName)
 {
     return "\\\\.\\" + DeviceName;
 }
+
+namespace {
 
 // Flow control and line control off: DTR and RTS answer only to
 // EscapeCommFunction, CTS is a plain input. The flag word becomes 1.

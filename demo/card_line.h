@@ -7,7 +7,7 @@
 #ifdef RELAYCARD_SIMULATED_CARD
 #include <cstdio>
 
-#include "simulated_bench.h"
+#include "sim_port.h"
 #endif
 
 inline void ReportCard()

@@ -38,8 +38,7 @@ enum class PortOutcome { Opened, ModeRefused, DidNotOpen };
 // "com2", as the bus driver takes it from the mode string.
 std::string DeviceName()
 {
-    const std::string mode = RelayPortMode;
-    return mode.substr(0, mode.find(':'));
+    return DeviceNameOf(RelayPortMode);
 }
 
 // "COM2", as the user knows it.
@@ -60,7 +59,7 @@ PortOutcome CheckPort()
         return PortOutcome::Opened;
     }
     if (PortHandle == INVALID_HANDLE_VALUE) {
-        SayLine("Port: " + PortName() + " did not open: " + WhyPortDidNotOpen("\\\\.\\" + DeviceName()) +
+        SayLine("Port: " + PortName() + " did not open: " + WhyPortDidNotOpen(DevicePathOf(DeviceName())) +
                 ". Check that the adapter is plugged in, that it is " + PortName() +
                 ", and that no other program has it open.");
         return PortOutcome::DidNotOpen;

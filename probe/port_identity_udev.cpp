@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "port_backing.h"
+#include "port_setting.h"
 #include "port_identity.h"
 
 namespace {

@@ -3,15 +3,19 @@
 // unknown) makes every call return FALSE with ERROR_INVALID_HANDLE; a backend
 // that fails has set the last error itself. What a call changed on the lines
 // goes to the port's trace here, once the call has succeeded.
+// Which escape code moves which line is said here alone (EscapeCommFunction).
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "dcb_rules.h"
 #include "last_error.h"
-#include "open_backend.h"
 #include "open_ports.h"
-#include "port_backing.h"
+#include "port_backend.h"
+#include "port_setting.h"
 #include "printable_text.h"
+#include "sim_port.h"
+#include "tty_port.h"
+#include "vanishing_port.h"
 #include "win32_comm.h"
 
 namespace {
@@ -42,32 +46,73 @@ void SayWhyOpenFailed(const std::string& line)
     LastFailureSaid() = line;
 }
 
-win32::PortTrace OpenTrace(const std::string& device)
+// The backend a port's backing names, opened: nullptr, a reason a user can act
+// on and the last error set, when the port cannot be had.
+std::unique_ptr<win32::PortBackend> OpenPlainBackend(const win32::PortBacking& backing, std::string& error)
+{
+    switch (backing.kind) {
+    case win32::PortBacking::Kind::SimulatedCard:
+    case win32::PortBacking::Kind::SimulatedEmptyBus:
+        return win32::OpenSimulatedPort(backing, error);
+    case win32::PortBacking::Kind::Tty:
+        return win32::OpenTtyPort(backing.path, error);
+    case win32::PortBacking::Kind::Invalid:
+        // A setting that names no port: there is no such device.
+        error = backing.problem;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<win32::PortBackend> OpenBackend(const win32::PortBacking& backing, std::string& error)
+{
+    std::unique_ptr<win32::PortBackend> backend = OpenPlainBackend(backing, error);
+    if (backend && backing.failFrom != 0)
+        return win32::VanishingAt(backing.failFrom, std::move(backend));
+    return backend;
+}
+
+std::unique_ptr<win32::LineTrace> OpenTrace(const std::string& device)
 {
     const std::string path = win32::TracePathOf(device);
     if (path.empty())
-        return win32::PortTrace();
+        return nullptr;
     std::string error;
     auto trace = win32::LineTrace::Create(path, error);
     if (!trace)
         Say(device + "_TRACE (" + win32::PrintableText(path) + "): " + error + " - no line trace");
-    return win32::PortTrace(std::move(trace));
+    return trace;
 }
 
 void StartTrace(PortEntry& entry)
 {
-    if (!entry.trace.IsOn())
+    if (!entry.trace)
         return;
-    entry.backend->WatchLines(&entry.trace);
+    entry.backend->WatchLines(entry.trace.get());
     win32::LineLevels levels;
     if (entry.backend->Levels(levels))
-        entry.trace.Start(levels);
+        entry.trace->Start(levels);
 }
 
-win32::PortBackend* BackendOf(HANDLE handle)
+// The open port behind handle; nullptr and ERROR_INVALID_HANDLE when there is none.
+PortEntry* PortOf(HANDLE handle)
 {
     PortEntry* entry = win32::FindPort(handle);
-    return entry == nullptr ? nullptr : entry->backend.get();
+    if (entry == nullptr)
+        win32::Fail(ERROR_INVALID_HANDLE);
+    return entry;
+}
+
+// The same for a call that takes a pointer: a missing one is ERROR_INVALID_PARAMETER,
+// once the handle is known to be open.
+PortEntry* PortOf(HANDLE handle, const void* argument)
+{
+    PortEntry* entry = PortOf(handle);
+    if (entry == nullptr || argument != nullptr)
+        return entry;
+    win32::Fail(ERROR_INVALID_PARAMETER);
+    return nullptr;
 }
 
 TracedLine TracedLineOf(win32::ControlLine line)
@@ -75,31 +120,55 @@ TracedLine TracedLineOf(win32::ControlLine line)
     return line == win32::ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS;
 }
 
-// fDtrControl and fRtsControl, once the port took the rest of the DCB. Best
+// fDtrControl and fRtsControl: DISABLE lowers the line, ENABLE raises it,
+// handshaking leaves it to the port. SCL (RTS) falls first and rises last, so
+// SDA (DTR) moves only while the clock is low and the bus never sees a start
+// or a stop that nobody sent.
+template <class SetLine>
+void ApplyLineControl(const DCB& dcb, SetLine setLine)
+{
+    if (dcb.fRtsControl == RTS_CONTROL_DISABLE)
+        setLine(win32::ControlLine::RTS, false);
+    if (dcb.fDtrControl == DTR_CONTROL_DISABLE || dcb.fDtrControl == DTR_CONTROL_ENABLE)
+        setLine(win32::ControlLine::DTR, dcb.fDtrControl == DTR_CONTROL_ENABLE);
+    if (dcb.fRtsControl == RTS_CONTROL_ENABLE)
+        setLine(win32::ControlLine::RTS, true);
+}
+
+// The line control, once the port took the rest of the DCB. Best
 // effort: a pty has no modem lines and still takes the framing, and the last
 // error stays as the call that succeeded found it.
 void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 {
     const DWORD lastError = GetLastError();
-    win32::ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
-        if (entry.backend->SetLine(line, raised) && entry.trace.IsOn()) {
-            entry.trace.Control(TracedLineOf(line), raised);
-            entry.trace.EndOfCall();
+    ApplyLineControl(dcb, [&entry](win32::ControlLine line, bool raised) {
+        if (entry.backend->SetLineForState(line, raised) && entry.trace) {
+            entry.trace->Control(TracedLineOf(line), raised);
+            entry.trace->EndOfCall();
         }
     });
     SetLastError(lastError);
 }
 
-void TraceEscape(DWORD function, win32::PortTrace& trace)
+// EscapeCommFunction's line codes: one SetLine, and its record once it succeeded.
+BOOL LineCall(PortEntry& entry, win32::ControlLine line, bool raised)
 {
-    switch (function) {
-    case SETDTR: trace.Call(TracedLine::DTR, true); break;
-    case CLRDTR: trace.Call(TracedLine::DTR, false); break;
-    case SETRTS: trace.Call(TracedLine::RTS, true); break;
-    case CLRRTS: trace.Call(TracedLine::RTS, false); break;
-    default: break;
+    if (!entry.backend->SetLine(line, raised))
+        return FALSE;
+    if (entry.trace) {
+        entry.trace->Record(TracedLineOf(line), raised);
+        entry.trace->EndOfCall();
     }
-    trace.EndOfCall();
+    return TRUE;
+}
+
+BOOL BreakCall(PortEntry& entry, bool on)
+{
+    if (!entry.backend->SetBreak(on))
+        return FALSE;
+    if (entry.trace)
+        entry.trace->EndOfCall();
+    return TRUE;
 }
 
 }  // namespace
@@ -120,7 +189,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
 
     const win32::PortBacking backing = win32::BackingOf(device);
     std::string error;
-    auto backend = win32::OpenBackend(backing, error);
+    auto backend = OpenBackend(backing, error);
     if (!backend) {
         SayWhyOpenFailed(win32::SpokenName(backing) + ": " + error);
         return INVALID_HANDLE_VALUE;
@@ -130,10 +199,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD /*
     SetLastError(ERROR_SUCCESS);
 
     PortEntry entry{device, OpenTrace(device), std::move(backend)};
-    const HANDLE handle = win32::RegisterPort(std::move(entry));
-    // Started where the entry rests for good: the backend keeps the trace's address.
-    StartTrace(*win32::FindPort(handle));
-    return handle;
+    StartTrace(entry);
+    return win32::RegisterPort(std::move(entry));
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject)
@@ -143,21 +210,15 @@ BOOL WINAPI CloseHandle(HANDLE hObject)
 
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    win32::PortBackend* backend = BackendOf(hFile);
-    if (backend == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpDCB == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
-    return backend->GetState(*lpDCB) ? TRUE : FALSE;
+    const PortEntry* entry = PortOf(hFile, lpDCB);
+    return entry != nullptr && entry->backend->GetState(*lpDCB) ? TRUE : FALSE;
 }
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpDCB);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpDCB == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     if (!entry->backend->SetState(*lpDCB))
         return FALSE;
     ApplyLineControlOf(*lpDCB, *entry);
@@ -166,11 +227,9 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpCommTimeouts);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpCommTimeouts == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     if (!entry->backend->SetTimeouts(*lpCommTimeouts))
         return FALSE;
     entry->timeouts = *lpCommTimeouts;
@@ -179,43 +238,43 @@ BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    const PortEntry* entry = win32::FindPort(hFile);
+    const PortEntry* entry = PortOf(hFile, lpCommTimeouts);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpCommTimeouts == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     *lpCommTimeouts = entry->timeouts;
     return TRUE;
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (!entry->backend->Escape(dwFunc))
         return FALSE;
-    if (entry->trace.IsOn())
-        TraceEscape(dwFunc, entry->trace);
-    return TRUE;
+    switch (dwFunc) {
+    case SETDTR: return LineCall(*entry, win32::ControlLine::DTR, true);
+    case CLRDTR: return LineCall(*entry, win32::ControlLine::DTR, false);
+    case SETRTS: return LineCall(*entry, win32::ControlLine::RTS, true);
+    case CLRRTS: return LineCall(*entry, win32::ControlLine::RTS, false);
+    case SETBREAK: return BreakCall(*entry, true);
+    case CLRBREAK: return BreakCall(*entry, false);
+    default: return win32::Fail(ERROR_INVALID_PARAMETER);
+    }
 }
 
 // A port that cannot tell its lines reports none of them on: the status is 0.
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
 {
-    PortEntry* entry = win32::FindPort(hFile);
+    PortEntry* entry = PortOf(hFile, lpModemStat);
     if (entry == nullptr)
-        return win32::Fail(ERROR_INVALID_HANDLE);
-    if (lpModemStat == nullptr)
-        return win32::Fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     DWORD status = 0;
     const bool answered = entry->backend->ModemStatus(status);
     *lpModemStat = status;
     if (!answered)
         return FALSE;
-    if (entry->trace.IsOn()) {
-        entry->trace.Call(TracedLine::CTS, (status & MS_CTS_ON) != 0);
-        entry->trace.EndOfCall();
+    if (entry->trace) {
+        entry->trace->Record(TracedLine::CTS, (status & MS_CTS_ON) != 0);
+        entry->trace->EndOfCall();
     }
     return TRUE;
 }

@@ -1,5 +1,5 @@
 // The one way the stand-in reads a decimal number: the mode string's values,
-// the number of a COM port and the N of COM2=sim:fail-from=N.
+// the number of a COM port (port_setting.h) and the N of COM2=sim:fail-from=N.
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,24 @@ char CodeOf(TracedLine line)
     return '?';
 }
 
+// "1!": DTR went high.
+void AppendLevel(std::string& text, TracedLine line, bool level)
+{
+    text += level ? '1' : '0';
+    text += CodeOf(line);
+    text += '\n';
+}
+
+TracedLine LineOfCode(char code)
+{
+    return code == '!' ? TracedLine::DTR : code == '"' ? TracedLine::RTS : TracedLine::CTS;
+}
+
+std::size_t IndexOf(TracedLine line)
+{
+    return static_cast<std::size_t>(line);
+}
+
 void AppendTime(std::string& text, std::uint64_t time)
 {
     char digits[24];
@@ -78,6 +96,7 @@ LineTrace::~LineTrace()
 {
     if (!file_.IsOpen())
         return;
+    held_.resize(movedFrom_);  // moves of a call that never ended
     AppendTime(held_, NextTime());
     WriteOut();
 }
@@ -93,33 +112,66 @@ std::uint64_t LineTrace::NextTime()
     return time;
 }
 
-// A stop: SDA (DTR) rises while SCL (RTS) is high.
-bool LineTrace::EndsFrame(TracedLine line, bool level) const
+void LineTrace::Start(const LineLevels& levels)
 {
-    return line == TracedLine::DTR && level && dtr_ == Level::Low && rts_ == Level::High;
-}
-
-void LineTrace::Remember(TracedLine line, bool level)
-{
-    const Level now = level ? Level::High : Level::Low;
-    if (line == TracedLine::DTR)
-        dtr_ = now;
-    else if (line == TracedLine::RTS)
-        rts_ = now;
+    Write(TracedLine::DTR, levels.dtr);
+    Write(TracedLine::RTS, levels.rts);
+    Write(TracedLine::CTS, levels.cts);
 }
 
 void LineTrace::Record(TracedLine line, bool level)
 {
+    std::string moved = TakeMoved();
+    Write(line, level);
+    held_ += moved;
+}
+
+void LineTrace::Control(TracedLine line, bool level)
+{
+    if (levels_[IndexOf(line)] != level)
+        Record(line, level);
+}
+
+void LineTrace::EndOfCall()
+{
+    const std::string moved = TakeMoved();
+    for (std::size_t at = 0; at + 1 < moved.size(); at += 3)
+        Write(LineOfCode(moved[at + 1]), moved[at] == '1');
+}
+
+void LineTrace::MovedWithoutACall(TracedLine line, bool level)
+{
+    if (!file_.IsOpen())
+        return;
+    AppendLevel(held_, line, level);
+}
+
+// The moves held since the last call's end, taken out of held_.
+std::string LineTrace::TakeMoved()
+{
+    std::string moved = held_.substr(movedFrom_);
+    held_.resize(movedFrom_);
+    return moved;
+}
+
+void LineTrace::Write(TracedLine line, bool level)
+{
     if (!file_.IsOpen())
         return;
     AppendTime(held_, NextTime());
-    held_ += level ? '1' : '0';
-    held_ += CodeOf(line);
-    held_ += '\n';
-    const bool frameEnds = EndsFrame(line, level);
-    Remember(line, level);
-    if (frameEnds || held_.size() >= kMostHeld)
+    AppendLevel(held_, line, level);
+    const bool stop = IsStop(line, level);
+    levels_[IndexOf(line)] = level;
+    if (stop || held_.size() >= kMostHeld)
         WriteOut();
+    movedFrom_ = held_.size();
+}
+
+// Where a frame ends: SDA (DTR) rises while SCL (RTS) is high.
+bool LineTrace::IsStop(TracedLine line, bool level) const
+{
+    return line == TracedLine::DTR && level && levels_[IndexOf(TracedLine::DTR)] == false &&
+           levels_[IndexOf(TracedLine::RTS)] == true;
 }
 
 void LineTrace::WriteOut()

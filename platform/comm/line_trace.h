@@ -1,5 +1,10 @@
-// A VCD waveform of one port's lines (DTR, RTS, CTS), written while the port is open.
-// Every record gets its own time, strictly increasing, so the file doubles as a call log.
+// A VCD waveform of one port's lines (DTR, RTS, CTS), written while the port
+// is open: the one place a port's line trace is written. The dispatcher tells
+// it what each call changed once the call has succeeded; a backend tells it,
+// as a LineWatcher, of a line that moved without a call. Such a move happens
+// in the middle of the call that caused it, so it is held and written after
+// that call's own record: the cause before its effect. Every record gets its
+// own time, strictly increasing, so the file doubles as a call log.
 //
 // The records are held and written out at the end of each I2C frame, so that
 // a line call costs no system call of its own and what is on disk is whole
@@ -7,21 +12,22 @@
 // which a decoder sees the stop of the last frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "port_backend.h"
 #include "unique_fd.h"
 
 namespace win32 {
-
-enum class TracedLine { DTR, RTS, CTS };
 
 // Nanoseconds from some fixed start, never going back.
 using NanosecondClock = std::uint64_t (*)();
 std::uint64_t SteadyNanoseconds();
 
-class LineTrace {
+class LineTrace final : public LineWatcher {
 public:
     // Opens path for writing (see trace_file.h); nullptr (and a reason in error) when it cannot.
     // A test may give a clock of its own, one that repeats a time for instance.
@@ -33,30 +39,41 @@ public:
     LineTrace(const LineTrace&) = delete;
     LineTrace& operator=(const LineTrace&) = delete;
 
-    // A write that fails, or a file that another program removed or cut
-    // short, is reported once on standard error; the trace stops there.
+    // The levels at open, where the port can tell them.
+    void Start(const LineLevels& levels);
+
+    // A line call's own record: every one that succeeded is written, so the file is also a call log.
     void Record(TracedLine line, bool level);
 
-private:
-    enum class Level : std::uint8_t { Unknown, Low, High };
+    // SetCommState's line control: written where it changed a level.
+    void Control(TracedLine line, bool level);
 
+    // After every call: what moved during it without a call of its own.
+    void EndOfCall();
+
+    void MovedWithoutACall(TracedLine line, bool level) override;
+
+private:
     LineTrace(UniqueFd file, std::string path, NanosecondClock clock);
     std::uint64_t NextTime();
-    bool EndsFrame(TracedLine line, bool level) const;
-    void Remember(TracedLine line, bool level);
+    std::string TakeMoved();
+    void Write(TracedLine line, bool level);
+    bool IsStop(TracedLine line, bool level) const;
     void WriteOut();
     void Stop(const std::string& why);
 
     UniqueFd file_;
     std::string path_;
+    // The records not yet on disk; after them, from movedFrom_, the moves of
+    // the call under way, each a level and a code without its time ("0#\n").
     std::string held_;
+    std::size_t movedFrom_ = 0;
     std::uint64_t written_ = 0;  // bytes on disk so far, header and all
     NanosecondClock clock_;
     std::uint64_t opened_;
     std::uint64_t lastTime_ = 0;
     bool anyRecord_ = false;
-    Level dtr_ = Level::Unknown;
-    Level rts_ = Level::Unknown;
+    std::array<std::optional<bool>, 3> levels_;  // the last level written, by TracedLine
 };
 
 }  // namespace win32

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "com_port_number.h"
 #include "last_error.h"
 #include "mode_string_parts.h"
+#include "port_setting.h"
 #include "win32_comm.h"
 
 namespace {
@@ -110,38 +110,35 @@ bool CheckTimeoutSwitch(std::string_view value, DCB&)
     return ParseOnOff(value).has_value();
 }
 
-bool ApplyXon(std::string_view value, DCB& dcb)
+// An on/off key: set(1) or set(0) once the value reads as on or off. (The
+// DCB's flags are bit-fields, which no member pointer can name.)
+template <class Set>
+bool ApplyOnOff(std::string_view value, Set set)
 {
     const auto on = ParseOnOff(value);
-    if (on) {
-        dcb.fOutX = *on ? 1 : 0;
-        dcb.fInX = *on ? 1 : 0;
-    }
+    if (on)
+        set(*on ? 1u : 0u);
     return on.has_value();
+}
+
+bool ApplyXon(std::string_view value, DCB& dcb)
+{
+    return ApplyOnOff(value, [&dcb](unsigned on) { dcb.fOutX = dcb.fInX = on; });
 }
 
 bool ApplyOutputDsr(std::string_view value, DCB& dcb)
 {
-    const auto on = ParseOnOff(value);
-    if (on)
-        dcb.fOutxDsrFlow = *on ? 1 : 0;
-    return on.has_value();
+    return ApplyOnOff(value, [&dcb](unsigned on) { dcb.fOutxDsrFlow = on; });
 }
 
 bool ApplyOutputCts(std::string_view value, DCB& dcb)
 {
-    const auto on = ParseOnOff(value);
-    if (on)
-        dcb.fOutxCtsFlow = *on ? 1 : 0;
-    return on.has_value();
+    return ApplyOnOff(value, [&dcb](unsigned on) { dcb.fOutxCtsFlow = on; });
 }
 
 bool ApplyInputDsr(std::string_view value, DCB& dcb)
 {
-    const auto on = ParseOnOff(value);
-    if (on)
-        dcb.fDsrSensitivity = *on ? 1 : 0;
-    return on.has_value();
+    return ApplyOnOff(value, [&dcb](unsigned on) { dcb.fDsrSensitivity = on; });
 }
 
 bool ApplyDtr(std::string_view value, DCB& dcb)

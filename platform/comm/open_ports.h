@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "line_trace.h"
 #include "port_backend.h"
-#include "port_trace.h"
 
 namespace win32 {
 
 // The trace is declared first, so it outlives the backend that tells it of lines.
 struct PortEntry {
     std::string device;
-    PortTrace trace;
+    std::unique_ptr<LineTrace> trace;  // nullptr for none
     std::unique_ptr<PortBackend> backend;
     COMMTIMEOUTS timeouts{};  // as SetCommTimeouts last took them; a fresh port has none
 };

@@ -5,7 +5,6 @@
 
 #include "last_error.h"
 #include "sim_adapter.h"
-#include "simulated_bench.h"
 
 namespace win32 {
 
@@ -81,17 +80,6 @@ public:
     bool SetTimeouts(const COMMTIMEOUTS& /*timeouts*/) override
     {
         return true;  // no data moves over the simulated port
-    }
-
-    bool Escape(DWORD function) override
-    {
-        switch (function) {
-        case SETDTR: return SetLine(ControlLine::DTR, true);
-        case CLRDTR: return SetLine(ControlLine::DTR, false);
-        case SETRTS: return SetLine(ControlLine::RTS, true);
-        case CLRRTS: return SetLine(ControlLine::RTS, false);
-        default: return Fail(ERROR_INVALID_PARAMETER);
-        }
     }
 
     bool ModemStatus(DWORD& status) override

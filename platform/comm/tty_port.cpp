@@ -124,19 +124,6 @@ public:
         return WriteReadTimer(fd_.Get(), timer.minimumBytes, timer.tenths) || FailWithErrno();
     }
 
-    bool Escape(DWORD function) override
-    {
-        switch (function) {
-        case SETDTR: return SetLine(ControlLine::DTR, true);
-        case CLRDTR: return SetLine(ControlLine::DTR, false);
-        case SETRTS: return SetLine(ControlLine::RTS, true);
-        case CLRRTS: return SetLine(ControlLine::RTS, false);
-        case SETBREAK: return ioctl(fd_.Get(), TIOCSBRK) == 0 || FailWithErrno();
-        case CLRBREAK: return ioctl(fd_.Get(), TIOCCBRK) == 0 || FailWithErrno();
-        default: return Fail(ERROR_INVALID_PARAMETER);
-        }
-    }
-
     bool ModemStatus(DWORD& status) override
     {
         int lines = 0;
@@ -153,6 +140,9 @@ public:
         int bit = line == ControlLine::DTR ? TIOCM_DTR : TIOCM_RTS;
         return ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) == 0 || FailWithErrno();
     }
+
+    // One ioctl.
+    bool SetBreak(bool on) override { return ioctl(fd_.Get(), on ? TIOCSBRK : TIOCCBRK) == 0 || FailWithErrno(); }
 
     bool Levels(LineLevels& levels) override
     {

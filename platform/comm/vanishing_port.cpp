@@ -16,9 +16,13 @@ public:
     bool GetState(DCB& dcb) override { return StillThere() && port_->GetState(dcb); }
     bool SetState(const DCB& dcb) override { return StillThere() && port_->SetState(dcb); }
     bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return StillThere() && port_->SetTimeouts(timeouts); }
-    bool Escape(DWORD function) override { return !CountLineOperation() && port_->Escape(function); }
+    bool SetLine(ControlLine line, bool raised) override { return !CountLineOperation() && port_->SetLine(line, raised); }
+    bool SetBreak(bool on) override { return !CountLineOperation() && port_->SetBreak(on); }
     bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
-    bool SetLine(ControlLine line, bool raised) override { return StillThere() && port_->SetLine(line, raised); }
+    bool SetLineForState(ControlLine line, bool raised) override
+    {
+        return StillThere() && port_->SetLineForState(line, raised);
+    }
     bool Levels(LineLevels& levels) override { return !gone_ && port_->Levels(levels); }
     void WatchLines(LineWatcher* watcher) override { port_->WatchLines(watcher); }
 

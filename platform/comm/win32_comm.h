@@ -2,7 +2,7 @@
 //
 // On Windows this is only the real system header. Elsewhere it declares the
 // same names, types and signatures, and platform/comm supplies them over a
-// real tty or over the simulated relay card (see port_backing.h).
+// real tty or over the simulated relay card (see port_setting.h).
 #pragma once
 
 #ifdef _WIN32

@@ -10,7 +10,7 @@
 #include "qt/screen_fit.h"
 #include "relay_card_panel.h"
 #include "sim_bench.h"
-#include "simulated_bench.h"
+#include "sim_port.h"
 #include "window_frame.h"
 
 namespace {

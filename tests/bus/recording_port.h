@@ -20,15 +20,11 @@ public:
     bool GetState(DCB&) override { return true; }
     bool SetState(const DCB&) override { return true; }
     bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
-    bool Escape(DWORD function) override
+    bool SetLine(win32::ControlLine line, bool raised) override
     {
-        switch (function) {
-        case SETDTR: dtr = true; calls_.push_back("D1"); return true;
-        case CLRDTR: dtr = false; calls_.push_back("D0"); return true;
-        case SETRTS: rts = true; calls_.push_back("C1"); return true;
-        case CLRRTS: rts = false; calls_.push_back("C0"); return true;
-        default: calls_.push_back("?" + std::to_string(function)); return false;
-        }
+        (line == win32::ControlLine::DTR ? dtr : rts) = raised;
+        calls_.push_back(std::string(line == win32::ControlLine::DTR ? "D" : "C") + (raised ? "1" : "0"));
+        return true;
     }
     bool ModemStatus(DWORD& status) override
     {
@@ -37,7 +33,7 @@ public:
         return !modemStatusFails;
     }
     // SetCommState's line control is no call of the bus driver's.
-    bool SetLine(win32::ControlLine, bool) override { return true; }
+    bool SetLineForState(win32::ControlLine, bool) override { return true; }
     bool Levels(win32::LineLevels&) override { return false; }
 
 private:

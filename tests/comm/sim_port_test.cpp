@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "port_backing.h"
+#include "port_setting.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
-#include "simulated_bench.h"
+#include "sim_port.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
@@ -300,6 +300,17 @@ TEST_P(Backing, TheVariableNamedAfterThePortSaysWhatBacksIt)
 }
 
 using Kind = win32::PortBacking::Kind;
+// A setting that is not understood, empty or not, is answered with the one list of what may be set.
+TEST(BackingWords, EverySettingNotUnderstoodListsTheSameValidSettings)
+{
+    const std::string valid = "sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
+    for (const char* setting : {"", "SIM", "ttyUSB0"}) {
+        ScopedEnv env("COM5", setting);
+        const std::string problem = win32::BackingOf("COM5").problem;
+        EXPECT_NE(problem.find(valid), std::string::npos) << problem;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                          ::testing::Values(BackingCase{std::nullopt, Kind::SimulatedCard, 0},
                                            BackingCase{"sim", Kind::SimulatedCard, 0},

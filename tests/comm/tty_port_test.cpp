@@ -344,7 +344,7 @@ TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOp
     ASSERT_TRUE(port->GetState(dcb));
     EXPECT_TRUE(port->SetState(dcb));
     EXPECT_TRUE(port->SetTimeouts(timeouts));
-    port->Escape(SETDTR);  // the first line operation; a pty has no DTR to set
+    port->SetLine(win32::ControlLine::DTR, true);  // the first line operation; a pty has no DTR to set
     SetLastError(kUntouched);
     EXPECT_FALSE(port->ModemStatus(status));
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE) << "a port whose adapter is gone has stopped working";
@@ -358,7 +358,7 @@ TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOp
     EXPECT_FALSE(port->SetTimeouts(timeouts));
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
     SetLastError(kUntouched);
-    EXPECT_FALSE(port->Escape(SETDTR));
+    EXPECT_FALSE(port->SetLine(win32::ControlLine::DTR, true));
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
 
     port.reset();

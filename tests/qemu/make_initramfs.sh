@@ -11,7 +11,7 @@ output=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 busybox=/bin/busybox
-if [ ! -x "$busybox" ] || ! "$busybox" --list | grep -qx depmod; then
+if [ ! -x "$busybox" ] || ! "$busybox" --list | grep -x depmod >/dev/null; then
   echo "make_initramfs.sh: no static busybox at $busybox (package busybox-static)" >&2
   exit 1
 fi

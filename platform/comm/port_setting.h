@@ -12,11 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
 // "COM2" for "com2" or "\\.\com2"; empty when the name is no serial device.
 std::string SerialDeviceName(const char* fileName);
+
+// The number of a COM port as CreateFileA and the mode strings take it: "1"
+// to "255", in plain decimal without a leading zero.
+bool IsComPortNumber(std::string_view digits);
 
 struct PortBacking {
     enum class Kind { SimulatedCard, SimulatedEmptyBus, Tty, Invalid };

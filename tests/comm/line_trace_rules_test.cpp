@@ -22,18 +22,17 @@ public:
     bool GetState(DCB&) override { return true; }
     bool SetState(const DCB& dcb) override { return dcb.BaudRate != 0; }
     bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
-    bool Escape(DWORD function) override
-    {
-        if (function == SETRTS && watcher_ != nullptr)
-            watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);
-        return function == SETDTR || function == SETRTS || function == CLRRTS;
-    }
     bool ModemStatus(DWORD& status) override
     {
         status = 0;
         return true;
     }
-    bool SetLine(win32::ControlLine line, bool) override { return line == win32::ControlLine::RTS; }
+    bool SetLine(win32::ControlLine line, bool raised) override
+    {
+        if (line == win32::ControlLine::RTS && raised && watcher_ != nullptr)
+            watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);
+        return line == win32::ControlLine::RTS || raised;
+    }
     bool Levels(win32::LineLevels&) override { return false; }
     void WatchLines(win32::LineWatcher* watcher) override { watcher_ = watcher; }
 
@@ -41,16 +40,16 @@ private:
     win32::LineWatcher* watcher_ = nullptr;
 };
 
-class PortTraceRules : public ::testing::Test {
+class LineTraceRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string error;
         auto trace = win32::LineTrace::Create(path_, error);
         ASSERT_NE(trace, nullptr) << error;
-        handle_ = win32::RegisterPort({"COM9", win32::PortTrace(std::move(trace)), std::make_unique<ScriptedBackend>()});
+        handle_ = win32::RegisterPort({"COM9", std::move(trace), std::make_unique<ScriptedBackend>()});
         win32::PortEntry* entry = win32::FindPort(handle_);
-        entry->backend->WatchLines(&entry->trace);
+        entry->backend->WatchLines(entry->trace.get());
     }
 
     // The calls are made; the port is closed and its trace read back.
@@ -74,7 +73,7 @@ protected:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-TEST_F(PortTraceRules, ACallThatFailedLeavesNoRecord)
+TEST_F(LineTraceRules, ACallThatFailedLeavesNoRecord)
 {
     EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
     EXPECT_FALSE(EscapeCommFunction(handle_, CLRDTR));
@@ -82,7 +81,7 @@ TEST_F(PortTraceRules, ACallThatFailedLeavesNoRecord)
     EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1"}));
 }
 
-TEST_F(PortTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
+TEST_F(LineTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
 {
     DWORD status = 0;
     EXPECT_TRUE(EscapeCommFunction(handle_, SETDTR));
@@ -92,14 +91,14 @@ TEST_F(PortTraceRules, EverySucceededLineCallIsARecordEvenWithoutAChange)
     EXPECT_EQ(Words(), (std::vector<std::string>{"DTR=1", "DTR=1", "CTS=0", "CTS=0"}));
 }
 
-TEST_F(PortTraceRules, ALineMovedDuringACallFollowsThatCallsOwnRecord)
+TEST_F(LineTraceRules, ALineMovedDuringACallFollowsThatCallsOwnRecord)
 {
     EXPECT_TRUE(EscapeCommFunction(handle_, SETRTS));
     EXPECT_TRUE(EscapeCommFunction(handle_, CLRRTS));
     EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=1", "CTS=0", "RTS=0"}));
 }
 
-TEST_F(PortTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
+TEST_F(LineTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
 {
     DCB refused = LinesDown();
     refused.BaudRate = 0;
@@ -108,6 +107,29 @@ TEST_F(PortTraceRules, SetCommStateRecordsTheLinesItMovedAndOnlyOnceItSucceeded)
     EXPECT_TRUE(SetCommState(handle_, &down));  // RTS goes down; DTR cannot
     EXPECT_TRUE(SetCommState(handle_, &down));  // nothing changes
     EXPECT_EQ(Words(), (std::vector<std::string>{"RTS=0"}));
+}
+
+// The moves of a call wait in the trace's buffer behind what is to be written:
+// a call that ends a frame writes the frame without them, and they follow it
+// once the call is over.
+TEST(LineTraceHeldMoves, AMoveDuringTheCallThatEndsAFrameFollowsItAndStaysOffDiskTillThen)
+{
+    TempDir dir;
+    const std::string path = dir.File("com9.vcd");
+    std::string error;
+    auto trace = win32::LineTrace::Create(path, error);
+    ASSERT_NE(trace, nullptr) << error;
+    trace->Start({true, true, true});
+    trace->Record(win32::TracedLine::DTR, false);  // a start
+    trace->EndOfCall();
+    trace->MovedWithoutACall(win32::TracedLine::CTS, false);
+    trace->Record(win32::TracedLine::DTR, true);  // the stop: the frame goes to disk
+    EXPECT_EQ(CallWords(ReadVcd(path), {"DTR", "RTS", "CTS"}),
+              (std::vector<std::string>{"DTR=1", "RTS=1", "CTS=1", "DTR=0", "DTR=1"}));
+    trace->EndOfCall();
+    trace.reset();
+    EXPECT_EQ(CallWords(ReadVcd(path), {"DTR", "RTS", "CTS"}),
+              (std::vector<std::string>{"DTR=1", "RTS=1", "CTS=1", "DTR=0", "DTR=1", "CTS=0"}));
 }
 
 }  // namespace

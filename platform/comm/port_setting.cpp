@@ -1,10 +1,9 @@
-#include "port_backing.h"
+#include "port_setting.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <limits>
 
-#include "com_port_number.h"
 #include "decimal.h"
 #include "printable_text.h"
 
@@ -47,6 +46,14 @@ PortBacking FailingFrom(PortBacking backing, const std::string& setting)
 
 }  // namespace
 
+bool IsComPortNumber(std::string_view digits)
+{
+    // "COM02" is no name of COM2.
+    if (digits.empty() || digits.front() == '0')
+        return false;
+    return ReadDecimal(digits, 255).IsNumber();
+}
+
 std::string SerialDeviceName(const char* fileName)
 {
     if (fileName == nullptr)
@@ -75,7 +82,7 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::Tty;
         backing.path = setting;
     } else if (setting.empty()) {
-        return Invalid(backing, device + " is set but empty - set it to sim, sim:empty or a tty path such as /dev/ttyUSB0");
+        return Invalid(backing, device + " is set but empty - " + kSettings);
     } else {
         return Invalid(backing, device + "=" + PrintableText(setting) + " is not understood - " + kSettings);
     }

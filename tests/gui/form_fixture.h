@@ -7,14 +7,10 @@
 #include <QTest>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "Unit1.h"
-#include "i2c.h"
-#include "relay_control.h"
-#include "scoped_env.h"
-#include "sim_bench.h"
+#include "fresh_console.h"
 
 struct TimedFrame {
     qint64 ms;                        // since the fixture's clock started
@@ -26,8 +22,6 @@ public:
     FormOnSimulatedCard()
     {
         clock_.start();
-        sim::ForgetBenches();
-        ResetConsole();
         Application->Initialize();
         Application->CreateForm(Form1);
         bench_ = sim::FindBench("COM2");
@@ -49,8 +43,6 @@ public:
             ClosePort();
         delete Form1;
         Form1 = nullptr;
-        sim::ForgetBenches();
-        ResetConsole();
     }
 
     FormOnSimulatedCard(const FormOnSimulatedCard&) = delete;
@@ -87,18 +79,7 @@ public:
     qint64 Now() const { return clock_.elapsed(); }
 
 private:
-    // What the relay console holds at program start.
-    static void ResetConsole()
-    {
-        PortHandle = 0;
-        AckReceived = 0;
-        PortOpen = false;
-        RelayByte = 0;
-        Counter = 0;
-    }
-
-    ScopedEnv com2_{"COM2", "sim"};
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
     sim::SimBench* bench_ = nullptr;
     int subscription_ = 0;
     std::vector<TimedFrame> frames_;

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "bit_master.h"
+#include "fresh_console.h"
 #include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
@@ -60,31 +61,15 @@ bool ShowsColour(QWidget& widget, const QColor& colour)
 // its bench forgotten however the test ends. A panel made after it goes first.
 class ConsoleOnSimulatedCard {
 public:
-    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : com2_("COM2", setting)
-    {
-        Forget();
-        StartRelayConsole();
-    }
-    ~ConsoleOnSimulatedCard()
-    {
-        ShutDownRelayConsole();
-        Forget();
-    }
+    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : fresh_(setting) { StartRelayConsole(); }
+    ~ConsoleOnSimulatedCard() { ShutDownRelayConsole(); }
     ConsoleOnSimulatedCard(const ConsoleOnSimulatedCard&) = delete;
     ConsoleOnSimulatedCard& operator=(const ConsoleOnSimulatedCard&) = delete;
 
-    sim::SimBench* Bench() const { return sim::FindBench("COM2"); }
+    sim::SimBench* Bench() const { return fresh_.Bench(); }
 
 private:
-    static void Forget()
-    {
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
-    }
-
-    ScopedEnv com2_;
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
 };
 
 // What a screen reader reads of a widget: its role, its name and the states

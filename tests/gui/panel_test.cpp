@@ -406,10 +406,7 @@ private slots:
              QStringLiteral("start, address 0x38 write, acknowledged, data 0x05, acknowledged, stop")},
             {"another address, nobody answers",
              [](BitMaster& master) {
-                 master.Start();
-                 master.WriteByte(0x72);
-                 master.WriteByte(0x05);
-                 master.Stop();
+                 master.Frame({0x72, 0x05});
              },
              QStringLiteral("start, address 0x39 write, not acknowledged, data 0x05, not acknowledged, stop")},
             {"the second of two frames joined by a repeated start",

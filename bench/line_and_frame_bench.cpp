@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "figure_line.h"
+#include "median.h"
+#include "median_collector.h"
 #include "i2c.h"
 #include "pty_pair.h"
 #include "relay_control.h"
@@ -65,20 +67,6 @@ void BM_FrameOnPty(benchmark::State& state) { FrameOn(state, Pty().SlavePath());
 BENCHMARK(BM_FrameOnSimulatedCard)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameOnPty)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps the median time of each benchmark, in nanoseconds, and shows Google
-// Benchmark's own table as it goes.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 // --- Figure 1 ----------------------------------------------------------------
 
 constexpr int kRounds = 1001;
@@ -93,12 +81,6 @@ double NanosecondsPerCall(Call call)
         call();
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
     return took.count() / kCallsPerRound;
-}
-
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 void MeasureLineOperation()

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "full_fifo.h"
@@ -211,10 +212,10 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
 INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ProbeCase>& probeCase) { return std::string(probeCase.param.name); });
 
-// "... a relay frame of 64 calls takes 68.0 ms ..." in milliseconds; -1 when not said.
-double FrameMilliseconds(const std::string& output)
+// The figure the probe says after `before`, in seconds or hertz, e.g. "1.05
+// ms" after "a line call takes "; -1 when not said.
+double FigureAfter(const std::string& output, const std::string& before)
 {
-    const std::string before = "a relay frame of 64 calls takes ";
     const std::size_t at = output.find(before);
     if (at == std::string::npos)
         return -1;
@@ -222,43 +223,35 @@ double FrameMilliseconds(const std::string& output)
     double value = -1;
     std::string unit;
     figure >> value >> unit;
-    if (unit == "us")
-        return value / 1000;
-    if (unit == "s")
-        return value * 1000;
-    return unit == "ms" ? value : -1;
-}
-
-// "... SCL runs at about 333 Hz ..." in hertz; -1 when not said.
-double SclHertz(const std::string& output)
-{
-    const std::string before = "SCL runs at about ";
-    const std::size_t at = output.find(before);
-    if (at == std::string::npos)
-        return -1;
-    std::istringstream figure(output.substr(at + before.size()));
-    double value = -1;
-    std::string unit;
-    figure >> value >> unit;
-    if (unit.rfind("kHz", 0) == 0)
-        return value * 1e3;
-    return unit.rfind("Hz", 0) == 0 ? value : -1;
+    const std::pair<const char*, double> units[] = {{"ns", 1e-9}, {"us", 1e-6}, {"ms", 1e-3}, {"s", 1},
+                                                    {"Hz", 1},    {"kHz", 1e3}, {"MHz", 1e6}};
+    while (!unit.empty() && (unit.back() == '.' || unit.back() == ':' || unit.back() == ','))
+        unit.pop_back();
+    for (const auto& [name, scale] : units)
+        if (unit == name)
+            return value * scale;
+    return -1;
 }
 
 // A USB adapter answers each line call after about a millisecond: a frame of
 // 64 calls then takes about 64 ms, and SCL, three calls a bit, runs at about
-// 333 Hz, far below 100 kHz.
-TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64MillisecondsAndSclOfAbout333Hertz)
+// 333 Hz, far below 100 kHz. The latency is a floor (a busy machine only adds
+// to it), and the frame and SCL figures follow from the measured calls.
+TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCallsABit)
 {
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
-    EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
-    EXPECT_NEAR(SclHertz(run.standardOutput), 1000.0 / 3, 33.3) << run.standardOutput;
-    EXPECT_NE(run.standardOutput.find("Timing: a line call takes 1."), std::string::npos) << run.standardOutput;
-    EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
+    const std::string& said = run.standardOutput;
+    const double lineCall = FigureAfter(said, "Timing: a line call takes ");
+    const double frame = FigureAfter(said, "a relay frame of 64 calls takes ");
+    const double scl = FigureAfter(said, "SCL runs at about ");
+    EXPECT_GE(lineCall, 0.995e-3) << said;
+    EXPECT_NEAR(frame / (64 * lineCall), 1.0, 0.1) << said;
+    EXPECT_NEAR(scl * 3 * lineCall, 1.0, 0.1) << said;
+    EXPECT_EQ(said.find("faster than the 100 kHz"), std::string::npos) << said;
 }
 
 // The adapter vanishes at the Nth line call (COM2=sim:fail-from=N), wherever

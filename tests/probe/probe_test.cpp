@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_text.h"
 #include "full_fifo.h"
 #include "pty.h"
 #include "spawned_program.h"
@@ -53,14 +54,6 @@ std::vector<std::string> ChecksThatSpoke(const std::string& output)
         if (!line.empty() && line[0] >= 'A' && line[0] <= 'Z')
             checks.push_back(line.substr(0, line.find(':')));
     return checks;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // COM2 and, when modemLines is set, the stand-in loaded on the workbench's

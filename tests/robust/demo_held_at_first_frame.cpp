@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_text.h"
+
 namespace {
 
 // The idle bus's few records take some 60 bytes, a frame some 900.
@@ -15,10 +17,7 @@ std::size_t RoomBeforeFirstFrame(const std::string& demo, const TempDir& dir)
 {
     const std::string path = dir.File("header.vcd");
     RunProgram(demo, {}, {{"COM2", "sim"}, {"COM2_TRACE", path}}, std::chrono::seconds(10));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string trace = text.str();
+    const std::string trace = FileText(path);
     const std::string end = "$enddefinitions $end\n";
     const std::size_t at = trace.find(end);
     return at == std::string::npos ? 0 : at + end.size() + kIdleRecords;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
@@ -73,6 +74,19 @@ public:
     bool WaitForFrames(std::size_t count, int timeoutMs = 5000)
     {
         return QTest::qWaitFor([&] { return frames_.size() >= count; }, timeoutMs);
+    }
+
+    // Waits, handling events, until `periods` ticks of a timer with the
+    // counting timer's interval have come on the same event loop: a counting
+    // step that were still due would have come before them.
+    bool WaitCountingPeriods(int periods)
+    {
+        int ticks = 0;
+        QTimer period;
+        period.setInterval(Form1->Timer1->Interval);
+        QObject::connect(&period, &QTimer::timeout, [&ticks] { ++ticks; });
+        period.start();
+        return QTest::qWaitFor([&] { return ticks >= periods; }, 5000 + periods * period.interval());
     }
 
     // Milliseconds on the fixture's clock.

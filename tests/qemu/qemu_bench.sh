@@ -69,13 +69,9 @@ section() {
   sed -n "/^==== relaycard-guest: $2\$/,/^==== relaycard-guest: /p" "$1" | sed '1d;$d'
 }
 
-# sigrok-cli's I2C decoder on TRACE with CHANNELS, one frame a line:
-# "Start, Address write: 38, ACK, Data write: 05, ACK, Stop".
-decoded_frames() {
-  sigrok-cli -I vcd:compress=100000 -i "$1" -P "i2c:$2" -A i2c=address-write:data-write:ack:nack:start:stop |
-    sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$' |
-    awk '/^Start/ { if (frame != "") print frame; frame = $0; next } { frame = frame ", " $0 } END { if (frame != "") print frame }'
-}
+# sigrok-cli's I2C decoder, one frame a line: i2c_frames.
+# shellcheck source=../support/trace_reading.sh
+source "$here/../support/trace_reading.sh"
 
 demo_frames_acknowledged="Start, Address write: 38, ACK, Data write: 05, ACK, Stop
 Start, Address write: 38, ACK, Data write: 00, ACK, Stop
@@ -209,7 +205,7 @@ $(cat "$run/card.txt")"
 
   # The bus: any frames before the demo's are the probe's, with no data byte.
   local bus data_frames
-  bus=$(decoded_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
+  bus=$(i2c_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
   echo "$bus" >"$run/bus.decoded.txt"
   data_frames=$(echo "$bus" | grep 'Data write' || true)
   others=$(echo "$bus" | grep -v -x -E 'Start, Address write: 38, ACK, Stop|.*Data write.*' || true)
@@ -224,7 +220,7 @@ $demo_frames_acknowledged"
 
   # The demo's own trace holds the lines it drives: DTR shows no acknowledge.
   local traced
-  traced=$(decoded_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
+  traced=$(i2c_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
   echo "$traced" >"$run/demo.decoded.txt"
   [ "$traced" = "${demo_frames_acknowledged//, ACK/}" ] ||
     fail "$name: sigrok-cli read the demo's trace from the guest (sda=DTR) as:

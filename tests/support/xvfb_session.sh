@@ -179,6 +179,13 @@ ask_to_close() {
   await_end "$pid" 200
 }
 
+# "WIDTH HEIGHT" of Form1's client area: its outer size in the form's layout
+# less a usual frame, a 4-pixel border and a 19-pixel caption bar.
+form_client_size() {
+  awk -F'"' '/^TForm/ { split($3, place, /[ ,x]+/); print place[4] - 8, place[5] - 27; exit }' \
+    "$(dirname "${BASH_SOURCE[0]}")/form1_layout.txt"
+}
+
 # "X Y" of the middle of Form1's control CAPTION in the window's client area,
 # from the form's layout (form1_layout.txt beside this file), where a group
 # box's controls stand within it. Empty when no control has that caption.

@@ -42,8 +42,9 @@ panel=$(find_window '^Relay card \(simulated\)$') || true
 read -r fx fy fw fh <<<"$(geometry "$form")"
 read -r px py pw ph <<<"$(geometry "$panel")"
 echo "Form1 at $fx,$fy size ${fw}x$fh; panel at $px,$py size ${pw}x$ph"
-# The client area: 193 x 243 less a 4-pixel border and a 19-pixel caption bar.
-[ "$fw" -eq 185 ] && [ "$fh" -eq 216 ] || fail "Form1's client area is ${fw}x$fh, not 185x216"
+read -r client_width client_height <<<"$(form_client_size)"
+[ "$fw" -eq "$client_width" ] && [ "$fh" -eq "$client_height" ] ||
+  fail "Form1's client area is ${fw}x$fh, not ${client_width}x$client_height"
 if [ $((px + pw)) -gt "$fx" ] && [ "$px" -lt $((fx + fw)) ] \
   && [ $((py + ph)) -gt "$fy" ] && [ "$py" -lt $((fy + fh)) ]; then
   fail "the panel lies over the main window"

@@ -28,6 +28,8 @@ work=$5
 source "$(dirname "$0")/../support/xvfb_session.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$(dirname "$0")/../support/trace_reading.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
+source "$(dirname "$0")/../support/pty_holder.sh"
 require_xvfb_and xdotool sigrok-cli
 
 rm -rf "$work"
@@ -44,17 +46,9 @@ fail() {
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-# The pty stays while the holder runs; its standard input is kept open by us.
-mkfifo "$work/pty-stdin"
-"$hold_pty" <"$work/pty-stdin" >"$work/pty" &
-track_pid $!
-exec 4>"$work/pty-stdin"
-for _ in $(seq 100); do
-  [ -s "$work/pty" ] && break
-  sleep 0.05
-done
-pty=$(head -n 1 "$work/pty")
-[ -c "$pty" ] || fail "no pseudo-terminal to stand in for COM2"
+start_pty_holder "$hold_pty" "$work" || fail "no pseudo-terminal to stand in for COM2"
+track_pid "$pty_holder_pid"
+pty=$held_pty
 echo "COM2 is $pty, with the modem lines of the simulated adapter and card"
 
 # Under AddressSanitizer the stand-in comes before its runtime: that is fine.

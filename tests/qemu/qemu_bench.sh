@@ -72,6 +72,8 @@ section() {
 # sigrok-cli's I2C decoder, one frame a line: i2c_frames.
 # shellcheck source=../support/trace_reading.sh
 source "$here/../support/trace_reading.sh"
+# shellcheck source=../support/pty_holder.sh
+source "$here/../support/pty_holder.sh"
 
 demo_frames_acknowledged="Start, Address write: 38, ACK, Data write: 05, ACK, Stop
 Start, Address write: 38, ACK, Data write: 00, ACK, Stop
@@ -89,18 +91,9 @@ boot_guest() {
   rm -rf "$run"
   mkdir -p "$run"
 
-  # The pty stays while the holder runs; its standard input is kept open by us.
-  mkfifo "$run/pty-stdin"
-  "$hold_pty" <"$run/pty-stdin" >"$run/pty" &
-  holder_pid=$!
-  exec 4>"$run/pty-stdin"
-  for _ in $(seq 100); do
-    [ -s "$run/pty" ] && break
-    sleep 0.05
-  done
-  local pty
-  pty=$(head -n 1 "$run/pty")
-  [ -c "$pty" ] || fail "no pseudo-terminal for QEMU's port"
+  start_pty_holder "$hold_pty" "$run" || fail "no pseudo-terminal for QEMU's port"
+  holder_pid=$pty_holder_pid
+  local pty=$held_pty
 
   local outcome=0
   env LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$run/card.txt" \

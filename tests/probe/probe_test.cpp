@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>

@@ -70,9 +70,9 @@ section() {
 }
 
 # sigrok-cli's I2C decoder, one frame a line: i2c_frames.
-# shellcheck source=../support/trace_reading.sh
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$here/../support/trace_reading.sh"
-# shellcheck source=../support/pty_holder.sh
+# shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
 source "$here/../support/pty_holder.sh"
 
 demo_frames_acknowledged="Start, Address write: 38, ACK, Data write: 05, ACK, Stop

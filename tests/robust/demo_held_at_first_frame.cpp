@@ -1,8 +1,6 @@
 #include "demo_held_at_first_frame.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "file_text.h"
 

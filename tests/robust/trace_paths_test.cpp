@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <signal.h>
-#include <sstream>
 #include <thread>
 
 #include "counting_window_program.h"

@@ -7,6 +7,7 @@
 # the pty stays until `exec 4>&-` or the shell's end. Sets held_pty to the
 # pty's path and pty_holder_pid to the holder; false when no pty came
 # within 5 s.
+# shellcheck disable=SC2034  # pty_holder_pid and held_pty are for the caller
 start_pty_holder() {
   local hold_pty=$1 dir=$2
   rm -f "$dir/pty-stdin" "$dir/pty"

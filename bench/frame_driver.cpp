@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "i2c.h"
-#include "pty_pair.h"
+#include "pty.h"
 #include "relay_control.h"
 
 int main(int argc, char** argv)
@@ -20,10 +20,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s pty|missing FRAMES\n", argv[0]);
         return 2;
     }
-    std::unique_ptr<PtyPair> pty;
+    std::unique_ptr<Pty> pty;
     if (std::strcmp(argv[1], "pty") == 0) {
-        pty = std::make_unique<PtyPair>();
-        setenv("COM2", pty->SlavePath().c_str(), 1);
+        pty = std::make_unique<Pty>();
+        if (pty->Path().empty()) {
+            std::perror("pseudo-terminal");
+            return 1;
+        }
+        setenv("COM2", pty->Path().c_str(), 1);
     } else {
         setenv("COM2", "/nonexistent/relaycard-bench-port", 1);
     }

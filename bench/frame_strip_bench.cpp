@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include "figure_line.h"
+#include "median_collector.h"
 #include "frame_strip.h"
 #include "frame_strip_painting.h"
 #include "frame_strip_view.h"
@@ -111,19 +112,6 @@ void BM_SendAndDrawFrame(benchmark::State& state)
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawFlaggedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SendAndDrawFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// Keeps the median time of each benchmark, in nanoseconds.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e3;  // reported in µs
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 

@@ -19,16 +19,23 @@
 #include <vector>
 
 #include "figure_line.h"
+#include "median.h"
+#include "median_collector.h"
 #include "i2c.h"
-#include "pty_pair.h"
+#include "pty.h"
 #include "relay_control.h"
 
 namespace {
 
-PtyPair& Pty()
+// The one pty of the run; the run ends when the system gives none.
+const std::string& PtyPath()
 {
-    static PtyPair pty;
-    return pty;
+    static const Pty pty;
+    if (pty.Path().empty()) {
+        std::perror("pseudo-terminal");
+        std::exit(1);
+    }
+    return pty.Path();
 }
 
 // COM2 opened through the bus driver, on what the setting names.
@@ -60,24 +67,10 @@ void FrameOn(benchmark::State& state, const std::string& setting)
 }
 
 void BM_FrameOnSimulatedCard(benchmark::State& state) { FrameOn(state, "sim"); }
-void BM_FrameOnPty(benchmark::State& state) { FrameOn(state, Pty().SlavePath()); }
+void BM_FrameOnPty(benchmark::State& state) { FrameOn(state, PtyPath()); }
 
 BENCHMARK(BM_FrameOnSimulatedCard)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameOnPty)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// Keeps the median time of each benchmark, in nanoseconds, and shows Google
-// Benchmark's own table as it goes.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 
 // --- Figure 1 ----------------------------------------------------------------
 
@@ -95,17 +88,11 @@ double NanosecondsPerCall(Call call)
     return took.count() / kCallsPerRound;
 }
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
 void MeasureLineOperation()
 {
     // Opened before COM2 takes the pty for exclusive use; the same request SetSDA(true) makes.
-    const int fd = open(Pty().SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    OpenCom2 port(Pty().SlavePath());
+    const int fd = open(PtyPath().c_str(), O_RDWR | O_NOCTTY);
+    OpenCom2 port(PtyPath());
     if (fd < 0 || !port.Opened()) {
         std::printf("figure 1  line operation on a pty: not measured - COM2 on the pty did not open\n");
         return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "figure_line.h"
+#include "median.h"
 
 extern char** environ;
 
@@ -114,12 +115,6 @@ Start Measure(Display& display, const char* program, const char* com2)
     wait4(pid, &status, 0, &usage);
     start.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return start;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

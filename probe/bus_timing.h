@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "median.h"
+
 // One relay frame: start, address byte, data byte, stop.
 constexpr int kFrameLineWrites = 62;
 constexpr int kFrameLineReads = 2;
@@ -21,9 +23,6 @@ struct BusTiming {
     double frame = 0;            // one relay frame, seconds
     double sclRate = 0;          // of the data bits, hertz
 };
-
-// The median; 0 for none.
-double Median(std::vector<double> values);
 
 // What a frame and a data bit take, from the medians of one line write, one
 // line read and one BusDelay, in seconds.

@@ -7,6 +7,7 @@
 #include "i2c.h"
 #include "bus_delay_tracer.h"
 #include "bus_timing.h"
+#include "card_frame.h"
 #include "recording_port.h"
 
 namespace {
@@ -58,10 +59,7 @@ TEST_P(FrameSequence, IsStartTwoBytesStopInOrderWithTheirWaits)
     TracedPort port;
     const std::uint8_t data = GetParam();
 
-    I2CStart();
-    I2CWriteByte(0x70);
-    I2CWriteByte(data);
-    I2CStop();
+    SendCardFrame(data);
 
     EXPECT_EQ(port.calls, FrameSteps(data));
     EXPECT_TRUE(port.Backend().dtr && port.Backend().rts) << "a stop leaves the bus idle";

@@ -5,8 +5,9 @@
 #include <cstddef>
 
 #include "i2c.h"
+#include "card_frame.h"
+#include "fresh_bench.h"
 #include "scoped_env.h"
-#include "sim_bench.h"
 
 namespace {
 
@@ -19,21 +20,13 @@ DWORD FlagWordOf(const DCB& dcb)
 
 class OpenPortTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sim::ForgetBenches();
-        PortHandle = 0;
-    }
     void TearDown() override
     {
         if (PortHandle != 0 && PortHandle != INVALID_HANDLE_VALUE)
             ClosePort();
-        PortHandle = 0;
-        sim::ForgetBenches();
     }
 
-    ScopedEnv com2_{"COM2", "sim"};
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshBench fresh_;
 };
 
 TEST_F(OpenPortTest, HandsTheLinesToEscapeCommFunctionWithTheModesFraming)
@@ -129,10 +122,7 @@ TEST_F(OpenPortTest, LineOperationsOnAPortThatDidNotOpenRunQuietly)
     ASSERT_FALSE(OpenPort("com2:91200,N,8,1"));
     AckReceived = 1;
     I2CIdle();
-    I2CStart();
-    I2CWriteByte(0x70);
-    I2CWriteByte(0x05);
-    I2CStop();
+    SendCardFrame(0x05);
     EXPECT_EQ(AckReceived, 0) << "a dead port is never an acknowledge";
     EXPECT_TRUE(ReadSDA());
 }

@@ -10,7 +10,7 @@ class FrameOnCard : public SimulatedBus, public ::testing::WithParamInterface<st
 TEST_P(FrameOnCard, IsDecodedAcknowledgedAndLatched)
 {
     const std::uint8_t data = GetParam();
-    SendFrame(data);
+    SendCardFrame(data);
 
     ASSERT_EQ(Bench().checker.FrameCount(), 1u);
     const sim::CheckedFrame& frame = Bench().checker.RecentFrames().back();
@@ -27,8 +27,8 @@ INSTANTIATE_TEST_SUITE_P(DataBytes, FrameOnCard, ::testing::Values(0x00, 0xFF, 0
 
 TEST_F(SimulatedBus, TwoFramesInARowDecodeAsTwo)
 {
-    SendFrame(0x01);
-    SendFrame(0x02);
+    SendCardFrame(0x01);
+    SendCardFrame(0x02);
 
     ASSERT_EQ(Bench().checker.FrameCount(), 2u);
     EXPECT_EQ(Bench().checker.RecentFrames()[0].data, std::vector<std::uint8_t>{0x01});
@@ -39,7 +39,7 @@ TEST_F(SimulatedBus, TwoFramesInARowDecodeAsTwo)
 
 TEST_F(SimulatedBus, OtherAddressIsNotAcknowledgedAndLeavesTheOutputs)
 {
-    SendFrame(0x05);
+    SendCardFrame(0x05);
     I2CStart();
     I2CWriteByte(0x72);
     EXPECT_EQ(AckReceived, 0);
@@ -51,7 +51,7 @@ TEST_F(SimulatedBus, OtherAddressIsNotAcknowledgedAndLeavesTheOutputs)
 
 TEST_F(EmptyBus, NothingAcknowledgesYetTheFrameGoesOutWhole)
 {
-    SendFrame(0x05);
+    SendCardFrame(0x05);
 
     EXPECT_EQ(AckReceived, 0);
     ASSERT_EQ(Bench().checker.FrameCount(), 1u);

@@ -3,17 +3,17 @@
 # open and COM3 a device that is not there: what it prints, last errors and
 # all, must be line for line as in comm_differential_expected.txt.
 # (run_wine_tests.sh compares the same program with Windows' own under Wine.)
-# usage: comm_differential_test.sh PROGRAM EXPECTED OUT_DIR
+# usage: comm_differential_test.sh PROGRAM EXPECTED OUT_DIR HOLD_PTY
 set -euo pipefail
 program=$1
 expected=$2
 out=$3
-command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
+hold_pty=$4
 mkdir -p "$out"
 
 pty_file=$out/pty.txt
 rm -f "$pty_file"
-python3 "$(dirname "$0")/../wine/hold_pty.py" >"$pty_file" &
+"$hold_pty" --both-ends >"$pty_file" &
 holder=$!
 trap 'kill "$holder" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$pty_file" ] && break; sleep 0.1; done

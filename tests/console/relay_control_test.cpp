@@ -1,45 +1,25 @@
 // The relay console's operations, as the simulated card receives them.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
-#include "i2c.h"
-#include "relay_control.h"
+#include "fresh_console.h"
 #include "scoped_env.h"
-#include "sim_bench.h"
 
 namespace {
-
-// A fresh program: nothing opened, relay byte and counter 0.
-void ResetConsole()
-{
-    PortHandle = 0;
-    AckReceived = 0;
-    PortOpen = false;
-    RelayByte = 0;
-    Counter = 0;
-}
 
 class RelayConsole : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim::ForgetBenches();
-        ResetConsole();
         StartRelayConsole();
         ASSERT_TRUE(PortOpen);
-        bench_ = sim::FindBench("COM2");
+        bench_ = fresh_.Bench();
         ASSERT_NE(bench_, nullptr);
         ASSERT_NE(bench_->card, nullptr);
         bench_->checker.Clear();
     }
-    void TearDown() override
-    {
-        ShutDownRelayConsole();
-        sim::ForgetBenches();
-        ResetConsole();
-    }
+    void TearDown() override { ShutDownRelayConsole(); }
 
     // The data bytes of every frame the card acknowledged, in order.
     std::vector<std::uint8_t> BytesOnTheBus() const
@@ -56,8 +36,7 @@ protected:
     sim::SimBench& Bench() { return *bench_; }
 
 private:
-    ScopedEnv com2_{"COM2", "sim"};
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
     sim::SimBench* bench_ = nullptr;
 };
 

@@ -5,16 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "Unit1.h"
-#include "i2c.h"
-#include "relay_control.h"
-#include "scoped_env.h"
-#include "sim_bench.h"
+#include "fresh_console.h"
 
 struct TimedFrame {
     qint64 ms;                        // since the fixture's clock started
@@ -26,8 +23,6 @@ public:
     FormOnSimulatedCard()
     {
         clock_.start();
-        sim::ForgetBenches();
-        ResetConsole();
         Application->Initialize();
         Application->CreateForm(Form1);
         bench_ = sim::FindBench("COM2");
@@ -49,8 +44,6 @@ public:
             ClosePort();
         delete Form1;
         Form1 = nullptr;
-        sim::ForgetBenches();
-        ResetConsole();
     }
 
     FormOnSimulatedCard(const FormOnSimulatedCard&) = delete;
@@ -83,22 +76,24 @@ public:
         return QTest::qWaitFor([&] { return frames_.size() >= count; }, timeoutMs);
     }
 
+    // Waits, handling events, until `periods` ticks of a timer with the
+    // counting timer's interval have come on the same event loop: a counting
+    // step that were still due would have come before them.
+    bool WaitCountingPeriods(int periods)
+    {
+        int ticks = 0;
+        QTimer period;
+        period.setInterval(Form1->Timer1->Interval);
+        QObject::connect(&period, &QTimer::timeout, [&ticks] { ++ticks; });
+        period.start();
+        return QTest::qWaitFor([&] { return ticks >= periods; }, 5000 + periods * period.interval());
+    }
+
     // Milliseconds on the fixture's clock.
     qint64 Now() const { return clock_.elapsed(); }
 
 private:
-    // What the relay console holds at program start.
-    static void ResetConsole()
-    {
-        PortHandle = 0;
-        AckReceived = 0;
-        PortOpen = false;
-        RelayByte = 0;
-        Counter = 0;
-    }
-
-    ScopedEnv com2_{"COM2", "sim"};
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
     sim::SimBench* bench_ = nullptr;
     int subscription_ = 0;
     std::vector<TimedFrame> frames_;

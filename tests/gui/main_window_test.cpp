@@ -156,7 +156,7 @@ private slots:
         // Ticking the boxes alone sends nothing.
         Click(Form1->CheckBox1);
         Click(Form1->CheckBox3);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(fixture_->FrameCount(), 0u);
         Click(Form1->CheckBox1);
         Click(Form1->CheckBox3);
@@ -208,7 +208,7 @@ private slots:
         // second close request, as a signal during shut-down makes, is among them.
         RecordingPort watch;
         Form1->Close();
-        QTest::qWait(3 * 500);
+        QVERIFY(fixture_->WaitCountingPeriods(3));
         QVERIFY(win32::FindPort(PortHandle) != nullptr);
         QCOMPARE(watch.calls, std::vector<std::string>{});
         QCOMPARE(fixture_->FrameCount(), framesAtClose);

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "bit_master.h"
+#include "fresh_console.h"
 #include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
@@ -60,31 +61,15 @@ bool ShowsColour(QWidget& widget, const QColor& colour)
 // its bench forgotten however the test ends. A panel made after it goes first.
 class ConsoleOnSimulatedCard {
 public:
-    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : com2_("COM2", setting)
-    {
-        Forget();
-        StartRelayConsole();
-    }
-    ~ConsoleOnSimulatedCard()
-    {
-        ShutDownRelayConsole();
-        Forget();
-    }
+    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : fresh_(setting) { StartRelayConsole(); }
+    ~ConsoleOnSimulatedCard() { ShutDownRelayConsole(); }
     ConsoleOnSimulatedCard(const ConsoleOnSimulatedCard&) = delete;
     ConsoleOnSimulatedCard& operator=(const ConsoleOnSimulatedCard&) = delete;
 
-    sim::SimBench* Bench() const { return sim::FindBench("COM2"); }
+    sim::SimBench* Bench() const { return fresh_.Bench(); }
 
 private:
-    static void Forget()
-    {
-        sim::ForgetBenches();
-        PortHandle = 0;
-        PortOpen = false;
-    }
-
-    ScopedEnv com2_;
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
 };
 
 // What a screen reader reads of a widget: its role, its name and the states
@@ -421,10 +406,7 @@ private slots:
              QStringLiteral("start, address 0x38 write, acknowledged, data 0x05, acknowledged, stop")},
             {"another address, nobody answers",
              [](BitMaster& master) {
-                 master.Start();
-                 master.WriteByte(0x72);
-                 master.WriteByte(0x05);
-                 master.Stop();
+                 master.Frame({0x72, 0x05});
              },
              QStringLiteral("start, address 0x39 write, not acknowledged, data 0x05, not acknowledged, stop")},
             {"the second of two frames joined by a repeated start",

@@ -81,7 +81,7 @@ private slots:
         QVERIFY(fixture_->WaitForFrames(2, 2 * kInterval + kLateness));
         Click(Form1->Button3);
         QVERIFY(!Form1->Timer1->Enabled);
-        QTest::qWait(3 * kInterval);
+        QVERIFY(fixture_->WaitCountingPeriods(3));
         QCOMPARE(fixture_->FrameCount(), 2u);
 
         // Timer OFF while stopped changes nothing.

@@ -26,6 +26,10 @@ work=$5
 
 # shellcheck source-path=SCRIPTDIR source=../support/xvfb_session.sh
 source "$(dirname "$0")/../support/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
+source "$(dirname "$0")/../support/trace_reading.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
+source "$(dirname "$0")/../support/pty_holder.sh"
 require_xvfb_and xdotool sigrok-cli
 
 rm -rf "$work"
@@ -42,17 +46,9 @@ fail() {
 
 start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-# The pty stays while the holder runs; its standard input is kept open by us.
-mkfifo "$work/pty-stdin"
-"$hold_pty" <"$work/pty-stdin" >"$work/pty" &
-track_pid $!
-exec 4>"$work/pty-stdin"
-for _ in $(seq 100); do
-  [ -s "$work/pty" ] && break
-  sleep 0.05
-done
-pty=$(head -n 1 "$work/pty")
-[ -c "$pty" ] || fail "no pseudo-terminal to stand in for COM2"
+start_pty_holder "$hold_pty" "$work" || fail "no pseudo-terminal to stand in for COM2"
+track_pid "$pty_holder_pid"
+pty=$held_pty
 echo "COM2 is $pty, with the modem lines of the simulated adapter and card"
 
 # Under AddressSanitizer the stand-in comes before its runtime: that is fine.
@@ -65,17 +61,10 @@ form=$(find_window '^Form1$') || true
 [ -n "$form" ] || fail "no window named Form1 came up"
 grep -q "COM2 ($pty): serial port" "$work/program.log" || fail "COM2 was not opened as the serial port $pty"
 
-click() {
-  xdotool mousemove --window "$form" "$1" "$2" click 1
-  sleep 0.2
-}
-click 72 40   # CheckBox1 in GroupBox1: relay 1
-click 72 88   # CheckBox3: relay 3
-click 88 132  # Button1, the send button
-for _ in $(seq 50); do
-  [ -s "$work/card.txt" ] && break
-  sleep 0.1
-done
+click_control "$form" "Relais 1" || fail "no click"
+click_control "$form" "Relais 3" || fail "no click"
+click_control "$form" "Send Byte zur Relaiskarte" || fail "no click"
+wait_for 50 test -s "$work/card.txt" || true
 
 closed=0
 ask_to_close "$close_request" "$form" "$program_pid" || closed=$?
@@ -109,8 +98,7 @@ has_closing_stamp() {
 check_frame() {
   local trace=$1 channels=$2 ack=$3 name=$4
   local decoded read expected
-  decoded=$(sigrok-cli -I vcd:compress=100000 -i "$trace" -P "i2c:$channels" \
-    -A i2c=address-write:data-write:ack:nack:start:stop | sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$')
+  decoded=$(i2c_annotations "$trace" "$channels")
   echo "$decoded" >"${trace%.vcd}.decoded.txt"
   # Without the acknowledges in the trace, the decoder's (N)ACK says nothing.
   read=$decoded

@@ -27,7 +27,8 @@ exes=(relaycard.exe relaycard-probe.exe)
 [ -f "$build/relaycard-probe.exe" ] || fail "relaycard-probe.exe was not built"
 
 trap tidy_wine_bench EXIT
-start_xvfb
+mkdir -p "$build/msi-under-wine"
+start_wine_screen "$build/msi-under-wine"
 make_wine_prefix
 # Wine would copy the Start-menu entry into the desktop's own menu of the
 # user running the test: it stays inside the prefix.

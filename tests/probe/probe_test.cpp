@@ -9,14 +9,15 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "file_text.h"
 #include "full_fifo.h"
 #include "pty.h"
 #include "spawned_program.h"
@@ -52,14 +53,6 @@ std::vector<std::string> ChecksThatSpoke(const std::string& output)
         if (!line.empty() && line[0] >= 'A' && line[0] <= 'Z')
             checks.push_back(line.substr(0, line.find(':')));
     return checks;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // COM2 and, when modemLines is set, the stand-in loaded on the workbench's
@@ -213,10 +206,10 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
 INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ProbeCase>& probeCase) { return std::string(probeCase.param.name); });
 
-// "... a relay frame of 64 calls takes 68.0 ms ..." in milliseconds; -1 when not said.
-double FrameMilliseconds(const std::string& output)
+// The figure the probe says after `before`, in seconds or hertz, e.g. "1.05
+// ms" after "a line call takes "; -1 when not said.
+double FigureAfter(const std::string& output, const std::string& before)
 {
-    const std::string before = "a relay frame of 64 calls takes ";
     const std::size_t at = output.find(before);
     if (at == std::string::npos)
         return -1;
@@ -224,44 +217,39 @@ double FrameMilliseconds(const std::string& output)
     double value = -1;
     std::string unit;
     figure >> value >> unit;
-    if (unit == "us")
-        return value / 1000;
-    if (unit == "s")
-        return value * 1000;
-    return unit == "ms" ? value : -1;
-}
-
-// "... SCL runs at about 333 Hz ..." in hertz; -1 when not said.
-double SclHertz(const std::string& output)
-{
-    const std::string before = "SCL runs at about ";
-    const std::size_t at = output.find(before);
-    if (at == std::string::npos)
-        return -1;
-    std::istringstream figure(output.substr(at + before.size()));
-    double value = -1;
-    std::string unit;
-    figure >> value >> unit;
-    if (unit.rfind("kHz", 0) == 0)
-        return value * 1e3;
-    return unit.rfind("Hz", 0) == 0 ? value : -1;
+    const std::pair<const char*, double> units[] = {{"ns", 1e-9}, {"us", 1e-6}, {"ms", 1e-3}, {"s", 1},
+                                                    {"Hz", 1},    {"kHz", 1e3}, {"MHz", 1e6}};
+    while (!unit.empty() && (unit.back() == '.' || unit.back() == ':' || unit.back() == ','))
+        unit.pop_back();
+    for (const auto& [name, scale] : units)
+        if (unit == name)
+            return value * scale;
+    return -1;
 }
 
 // A USB adapter answers each line call after about a millisecond: a frame of
 // 64 calls then takes about 64 ms, and SCL, three calls a bit, runs at about
-// 333 Hz, far below 100 kHz.
-TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOfAbout64MillisecondsAndSclOfAbout333Hertz)
+// 333 Hz, far below 100 kHz. The latency is a floor (a busy machine only adds
+// to it), and the frame and SCL figures follow from the measured calls.
+TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCallsABit)
 {
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
-    EXPECT_NEAR(FrameMilliseconds(run.standardOutput), 64.0, 6.4) << run.standardOutput;
-    EXPECT_NEAR(SclHertz(run.standardOutput), 1000.0 / 3, 33.3) << run.standardOutput;
-    EXPECT_NE(run.standardOutput.find("Timing: a line write takes 1."), std::string::npos) << run.standardOutput;
-    EXPECT_NE(run.standardOutput.find(" and a CTS read 1."), std::string::npos) << run.standardOutput;
-    EXPECT_EQ(run.standardOutput.find("faster than the 100 kHz"), std::string::npos) << run.standardOutput;
+    const std::string& said = run.standardOutput;
+    const double lineWrite = FigureAfter(said, "Timing: a line write takes ");
+    const double ctsRead = FigureAfter(said, " and a CTS read ");
+    const double frame = FigureAfter(said, "a relay frame of 64 calls takes ");
+    const double scl = FigureAfter(said, "SCL runs at about ");
+    // The injected latency is a floor that load only raises; the figures that
+    // follow are made of the same measured calls.
+    EXPECT_GE(lineWrite, 0.995e-3) << said;
+    EXPECT_GE(ctsRead, 0.995e-3) << said;
+    EXPECT_NEAR(frame / (62 * lineWrite + 2 * ctsRead), 1.0, 0.1) << said;
+    EXPECT_NEAR(scl * 3 * lineWrite, 1.0, 0.1) << said;
+    EXPECT_EQ(said.find("faster than the 100 kHz"), std::string::npos) << said;
 }
 
 // The longest run of DTR moves the card saw with RTS low, and the move that

@@ -72,13 +72,11 @@ section() {
   sed -n "/^==== relaycard-guest: $2\$/,/^==== relaycard-guest: /p" "$1" | sed '1d;$d'
 }
 
-# sigrok-cli's I2C decoder on TRACE with CHANNELS, one frame a line:
-# "Start, Address write: 38, ACK, Data write: 05, ACK, Stop".
-decoded_frames() {
-  sigrok-cli -I vcd:compress=100000 -i "$1" -P "i2c:$2" -A i2c=address-write:data-write:ack:nack:start:stop |
-    sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$' |
-    awk '/^Start/ { if (frame != "") print frame; frame = $0; next } { frame = frame ", " $0 } END { if (frame != "") print frame }'
-}
+# sigrok-cli's I2C decoder, one frame a line: i2c_frames.
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
+source "$here/../support/trace_reading.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
+source "$here/../support/pty_holder.sh"
 
 demo_frames_acknowledged="Start, Address write: 38, ACK, Data write: 05, ACK, Stop
 Start, Address write: 38, ACK, Data write: 00, ACK, Stop
@@ -96,18 +94,9 @@ boot_guest() {
   rm -rf "$run"
   mkdir -p "$run"
 
-  # The pty stays while the holder runs; its standard input is kept open by us.
-  mkfifo "$run/pty-stdin"
-  "$hold_pty" <"$run/pty-stdin" >"$run/pty" &
-  holder_pid=$!
-  exec 4>"$run/pty-stdin"
-  for _ in $(seq 100); do
-    [ -s "$run/pty" ] && break
-    sleep 0.05
-  done
-  local pty
-  pty=$(head -n 1 "$run/pty")
-  [ -c "$pty" ] || fail "no pseudo-terminal for QEMU's port"
+  start_pty_holder "$hold_pty" "$run" || fail "no pseudo-terminal for QEMU's port"
+  holder_pid=$pty_holder_pid
+  local pty=$held_pty
 
   local outcome=0
   env LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$run/card.txt" \
@@ -246,7 +235,7 @@ $(cat "$run/card.txt")"
 
   # The bus: any frames before the demo's are the probe's, with no data byte.
   local bus data_frames
-  bus=$(decoded_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
+  bus=$(i2c_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
   echo "$bus" >"$run/bus.decoded.txt"
   data_frames=$(echo "$bus" | grep 'Data write' || true)
   others=$(echo "$bus" | grep -v -x -E 'Start, Address write: 38, ACK, Stop|.*Data write.*' || true)
@@ -261,7 +250,7 @@ $demo_frames_acknowledged"
 
   # The demo's own trace holds the lines it drives: DTR shows no acknowledge.
   local traced
-  traced=$(decoded_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
+  traced=$(i2c_frames "$run/demo.vcd" "scl=RTS:sda=DTR" | sed -e 's/, N\?ACK//g')
   echo "$traced" >"$run/demo.decoded.txt"
   [ "$traced" = "${demo_frames_acknowledged//, ACK/}" ] ||
     fail "$name: sigrok-cli read the demo's trace from the guest (sda=DTR) as:

@@ -1,8 +1,8 @@
 #include "demo_held_at_first_frame.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+
+#include "file_text.h"
 
 namespace {
 
@@ -15,10 +15,7 @@ std::size_t RoomBeforeFirstFrame(const std::string& demo, const TempDir& dir)
 {
     const std::string path = dir.File("header.vcd");
     RunProgram(demo, {}, {{"COM2", "sim"}, {"COM2_TRACE", path}}, std::chrono::seconds(10));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string trace = text.str();
+    const std::string trace = FileText(path);
     const std::string end = "$enddefinitions $end\n";
     const std::size_t at = trace.find(end);
     return at == std::string::npos ? 0 : at + end.size() + kIdleRecords;

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
@@ -19,6 +18,7 @@
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "trace_shape.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
     const auto started = CountingWindowProgram(dir, trace);
     SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
-    std::this_thread::sleep_for(1300ms);  // two counting frames
+    // Two counting frames written out to the trace.
+    ASSERT_TRUE(WaitFor([&] { return ShapeOf(trace).stops >= 2; }, 20s)) << ShapeOf(trace).Describe();
 
     program.Signal(GetParam().signal);
     const ProgramEnd end = program.Wait(20s);

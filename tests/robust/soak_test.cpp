@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 
 #include "heap_in_use.h"
-#include "i2c.h"
+#include "fresh_bench.h"
 #include "relay_control.h"
-#include "scoped_env.h"
-#include "sim_bench.h"
 
 namespace {
 
@@ -27,13 +24,10 @@ std::uint8_t ByteOfFrame(int n)
 
 TEST(Soak, HundredThousandFramesLeaveNoViolationEveryByteLatchedMemoryFlat)
 {
-    ScopedEnv com2("COM2", "sim");
-    ScopedEnv trace("COM2_TRACE", std::nullopt);
-    sim::ForgetBenches();
-    PortHandle = 0;
+    FreshBench fresh;
     ASSERT_TRUE(OpenPort(RelayPortMode));
     I2CIdle();
-    sim::SimBench* bench = sim::FindBench("COM2");
+    sim::SimBench* bench = fresh.Bench();
     ASSERT_TRUE(bench != nullptr && bench->card != nullptr);
     bench->checker.Clear();
 
@@ -68,7 +62,6 @@ TEST(Soak, HundredThousandFramesLeaveNoViolationEveryByteLatchedMemoryFlat)
         << "heap after warm-up " << heapAfterWarmUp << " bytes, largest later " << largestHeap;
 
     ClosePort();
-    sim::ForgetBenches();
 }
 
 }  // namespace

@@ -9,18 +9,14 @@
 
 #include <cstdio>
 
+#include "form1_by_caption.h"
+
 namespace {
 
 QAbstractButton* TimerOnButton()
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowTitle() != QStringLiteral("Form1"))
-            continue;
-        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-            if (button->text() == QStringLiteral("Timer ON"))
-                return button;
-    }
-    return nullptr;
+    QWidget* form = ShownForm1();
+    return form ? ControlCaptioned(*form, "Timer ON") : nullptr;
 }
 
 void StartProbe()

@@ -14,11 +14,11 @@
 #include <fstream>
 #include <functional>
 #include <signal.h>
-#include <sstream>
 #include <thread>
 
 #include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
+#include "file_text.h"
 #include "full_fifo.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
@@ -29,14 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kPrecious = "another user's file\n";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Where the cases make their paths: a file that must come through unharmed.
 struct Workbench {

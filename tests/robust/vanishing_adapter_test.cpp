@@ -4,13 +4,9 @@
 // acknowledge any more, and closing the window closes the port.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
-#include "i2c.h"
-#include "relay_control.h"
-#include "scoped_env.h"
-#include "sim_bench.h"
+#include "fresh_console.h"
 
 namespace {
 
@@ -34,23 +30,10 @@ const Vanish kVanishes[] = {
 
 class VanishingAdapter : public ::testing::TestWithParam<Vanish> {
 protected:
-    VanishingAdapter() : com2_("COM2", "sim:fail-from=" + std::to_string(GetParam().failFrom)) {}
-
-    void SetUp() override
-    {
-        sim::ForgetBenches();
-        PortHandle = 0;
-        AckReceived = 0;
-        PortOpen = false;
-        RelayByte = 0;
-        Counter = 0;
-    }
-
-    void TearDown() override { sim::ForgetBenches(); }
+    VanishingAdapter() : fresh_("sim:fail-from=" + std::to_string(GetParam().failFrom)) {}
 
 private:
-    ScopedEnv com2_;
-    ScopedEnv trace_{"COM2_TRACE", std::nullopt};
+    FreshConsole fresh_;
 };
 
 TEST_P(VanishingAdapter, FramesStillCompleteWithoutAcknowledgeAndClosingWorks)

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include "form1_by_caption.h"
+
 namespace {
 
 constexpr const char* kControls[] = {"Relais 1", "Relais 2", "Relais 3", "Send Byte zur Relaiskarte", "Timer ON",
@@ -24,34 +26,18 @@ void Say(const char* format, double value = 0)
     std::fflush(stderr);
 }
 
-QAbstractButton* Control(QWidget& form, const char* caption)
-{
-    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
-        if (button->text() == QString::fromUtf8(caption))
-            return button;
-    return nullptr;
-}
-
-QWidget* ShownMainWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == QStringLiteral("Form1"))
-            return window;
-    return nullptr;
-}
-
 void UseTheWindow(QWidget& form)
 {
     Say("window shown");
-    Control(form, "Relais 1")->click();
+    ControlCaptioned(form, "Relais 1")->click();
     QElapsedTimer send;
     send.start();
-    Control(form, "Send Byte zur Relaiskarte")->click();
+    ControlCaptioned(form, "Send Byte zur Relaiskarte")->click();
     Say("send returned in %.1f ms", static_cast<double>(send.nsecsElapsed()) / 1e6);
 
-    Control(form, "Timer ON")->click();
+    ControlCaptioned(form, "Timer ON")->click();
     QTimer::singleShot(700, &form, [&form] {
-        Control(form, "Timer OFF")->click();
+        ControlCaptioned(form, "Timer OFF")->click();
         Say("closing the window");
         form.close();
     });
@@ -61,12 +47,12 @@ void StartProbe()
 {
     auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, [poll] {
-        QWidget* form = ShownMainWindow();
+        QWidget* form = ShownForm1();
         if (form == nullptr)
             return;
         poll->stop();
         for (const char* caption : kControls)
-            if (Control(*form, caption) == nullptr) {
+            if (ControlCaptioned(*form, caption) == nullptr) {
                 std::fprintf(stderr, "probe: missing control %s\n", caption);
                 form->close();
                 return;

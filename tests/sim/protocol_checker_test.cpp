@@ -14,13 +14,7 @@ protected:
     sim::RelayCard card{bus};
     BitMaster master{bus};
 
-    void Frame(std::uint8_t data)
-    {
-        master.Start();
-        master.WriteByte(0x70);
-        master.WriteByte(data);
-        master.Stop();
-    }
+    void Frame(std::uint8_t data) { master.Frame({0x70, data}); }
 
     std::string LastViolation() const
     {

@@ -14,16 +14,7 @@ protected:
     sim::RelayCard card{bus};
     BitMaster master{bus};
 
-    // Start, the bytes, stop; the acknowledge of each byte.
-    std::vector<bool> Frame(std::vector<std::uint8_t> bytes)
-    {
-        std::vector<bool> acks;
-        master.Start();
-        for (std::uint8_t byte : bytes)
-            acks.push_back(master.WriteByte(byte));
-        master.Stop();
-        return acks;
-    }
+    std::vector<bool> Frame(const std::vector<std::uint8_t>& bytes) { return master.Frame(bytes); }
 };
 
 TEST_F(CardOnBus, PowersOnWithEveryOutputHigh)

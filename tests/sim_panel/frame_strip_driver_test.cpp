@@ -13,7 +13,7 @@ namespace {
 TEST_F(SimulatedBus, TheStripShowsTheFrameOfRelays1And3AsTheDriverSendsIt)
 {
     FrameStrip strip(Bench().bus, Bench().checker);
-    SendFrame(0x05);
+    SendCardFrame(0x05);
 
     std::vector<std::string> labels;
     for (const StripItem& item : strip.LastFrame().items)

@@ -70,10 +70,7 @@ protected:
 
     void Frame(std::uint8_t data, std::uint8_t addressByte = sim::RelayCard::kAddressByte)
     {
-        master.Start();
-        master.WriteByte(addressByte);
-        master.WriteByte(data);
-        master.Stop();
+        master.Frame({addressByte, data});
     }
 
     // Each clock as the bus had it: SDA held the bit while SCL was high

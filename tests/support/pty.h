@@ -15,6 +15,8 @@ public:
     Pty& operator=(const Pty&) = delete;
 
     const std::string& Path() const { return path_; }
+    // The master's descriptor, to wait on what reaches it.
+    int Master() const { return master_; }
 
     // The slave's settings, as the master sees them.
     termios Settings() const;

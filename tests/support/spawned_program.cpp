@@ -9,17 +9,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "file_text.h"
 #include "temp_dir.h"
+#include "wait_for.h"
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes)
 {
@@ -35,14 +34,6 @@ std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes)
     return entries;
 }
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<char*> PointersTo(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
@@ -50,18 +41,6 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds deadline)
-{
-    const Clock::time_point end = Clock::now() + deadline;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // Only what may run between fork and exec.

@@ -178,3 +178,51 @@ ask_to_close() {
   "$close_request" "$window" || return 2
   await_end "$pid" 200
 }
+
+# "WIDTH HEIGHT" of Form1's client area: its outer size in the form's layout
+# less a usual frame, a 4-pixel border and a 19-pixel caption bar.
+form_client_size() {
+  awk -F'"' '/^TForm/ { split($3, place, /[ ,x]+/); print place[4] - 8, place[5] - 27; exit }' \
+    "$(dirname "${BASH_SOURCE[0]}")/form1_layout.txt"
+}
+
+# "X Y" of the middle of Form1's control CAPTION in the window's client area,
+# from the form's layout (form1_layout.txt beside this file), where a group
+# box's controls stand within it. Empty when no control has that caption.
+control_middle() {
+  awk -v caption="$1" -F'"' '
+    {
+      depth = (match($0, /[^ ]/) - 1) / 2
+      split($3, place, /[ ,x]+/)  # "", x, y, width, height
+      left[depth] = (depth > 0 ? left[depth - 1] : 0) + (depth > 0 ? place[2] : 0)
+      top[depth] = (depth > 0 ? top[depth - 1] : 0) + (depth > 0 ? place[3] : 0)
+      if (depth > 0 && $2 == caption) {
+        print left[depth] + int(place[4] / 2), top[depth] + int(place[5] / 2)
+        exit
+      }
+    }' "$(dirname "${BASH_SOURCE[0]}")/form1_layout.txt"
+}
+
+# usage: click_control WINDOW CAPTION
+# A user's click in the middle of Form1's control CAPTION. The program takes
+# X events in order, so the clicks that follow need no pause between them.
+click_control() {
+  local middle
+  middle=$(control_middle "$2")
+  [ -n "$middle" ] || { echo "Form1 has no control \"$2\""; return 1; }
+  # shellcheck disable=SC2086  # "X Y"
+  xdotool mousemove --window "$1" $middle click 1
+}
+
+# usage: wait_for TENTHS COMMAND...
+# True as soon as COMMAND succeeds, false when it has not after TENTHS tenths
+# of a second: a wait for the event a test stands for, not a fixed sleep.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}

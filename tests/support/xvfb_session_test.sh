@@ -24,3 +24,12 @@ for _ in 1 2 3; do
   [ "$read_back" = 'RELAYCARD_MARK(STRING) = "kept"' ] || { echo "the server reset after its last client left: $read_back"; exit 1; }
 done
 echo "the server kept its state after its last client left, three times"
+
+# Form1's controls are found by caption, in the form's layout: a group box's
+# controls stand within it.
+for found in "Relais 1=72 40" "Relais 3=72 88" "Send Byte zur Relaiskarte=88 132" "Timer OFF=88 196" "no such control="; do
+  [ "$(control_middle "${found%%=*}")" = "${found#*=}" ] ||
+    { echo "control_middle \"${found%%=*}\" says \"$(control_middle "${found%%=*}")\", not \"${found#*=}\""; exit 1; }
+done
+[ "$(form_client_size)" = "185 216" ] || { echo "form_client_size says $(form_client_size)"; exit 1; }
+echo "Form1's controls are found by caption in its layout"

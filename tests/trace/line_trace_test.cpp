@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
+#include "file_text.h"
 #include "line_trace.h"
 #include "printable_text.h"
 #include "temp_dir.h"
@@ -23,14 +22,6 @@ namespace {
 
 using win32::LineTrace;
 using win32::TracedLine;
-
-std::string OnDisk(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string LastLine(const std::string& text)
 {
@@ -86,15 +77,15 @@ TEST_F(TraceFile, WholeFramesAreOnDiskAtEachStop)
     ASSERT_NE(trace, nullptr);
     RecordIdle(*trace);
     RecordFrame(*trace);
-    const std::string afterFirst = OnDisk(path);
+    const std::string afterFirst = FileText(path);
     EXPECT_EQ(LastLine(afterFirst), "1!") << "the file ends with the first frame's stop:\n" << afterFirst;
     EXPECT_EQ(ReadVcd(path).records.size(), 3u + 20u);
 
     RecordFrameUpToItsStop(*trace);
-    EXPECT_EQ(OnDisk(path), afterFirst) << "half a frame stays in the program";
+    EXPECT_EQ(FileText(path), afterFirst) << "half a frame stays in the program";
     RecordStop(*trace);
     EXPECT_EQ(ReadVcd(path).records.size(), 3u + 40u);
-    EXPECT_EQ(LastLine(OnDisk(path)), "1!");
+    EXPECT_EQ(LastLine(FileText(path)), "1!");
 }
 
 TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
@@ -105,7 +96,7 @@ TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
         RecordIdle(*trace);
         RecordFrame(*trace);
     }
-    const std::string text = OnDisk(path);
+    const std::string text = FileText(path);
     const std::string last = LastLine(text);
     ASSERT_EQ(last.front(), '#') << text;
     const VcdTrace trace = ReadVcd(path);
@@ -137,12 +128,12 @@ TEST_F(TraceFile, ASecondTraceOnTheSamePathIsRefusedAndTheFirstKeepsItsFile)
     ASSERT_NE(first, nullptr);
     RecordIdle(*first);
     RecordFrame(*first);
-    const std::string firstFile = OnDisk(path);
+    const std::string firstFile = FileText(path);
 
     std::string error;
     EXPECT_EQ(LineTrace::Create(path, error), nullptr);
     EXPECT_EQ(error, "in use - another program writes its line trace there");
-    EXPECT_EQ(OnDisk(path), firstFile) << "the second one emptied the first one's file";
+    EXPECT_EQ(FileText(path), firstFile) << "the second one emptied the first one's file";
 
     RecordFrame(*first);
     first.reset();
@@ -258,7 +249,7 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
     EXPECT_EQ(said.find('\x1b'), std::string::npos) << "the path reached the terminal raw";
     struct stat left {};
     if (stat(breakage->Path().c_str(), &left) == 0 && S_ISREG(left.st_mode)) {
-        EXPECT_EQ(OnDisk(breakage->Path()).find('\0'), std::string::npos) << "a hole of NULs in the trace";
+        EXPECT_EQ(FileText(breakage->Path()).find('\0'), std::string::npos) << "a hole of NULs in the trace";
     }
 }
 

@@ -8,6 +8,8 @@ demo=$1
 work=$2
 mkdir -p "$work"
 trace="$work/relay-frames.vcd"
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
+source "$(dirname "$0")/../support/trace_reading.sh"
 
 if ! command -v sigrok-cli >/dev/null; then
   echo "sigrok-cli is not installed"
@@ -15,7 +17,7 @@ if ! command -v sigrok-cli >/dev/null; then
 fi
 
 COM2=sim COM2_TRACE="$trace" "$demo" >/dev/null 2>&1
-decoded=$(sigrok-cli -I vcd -i "$trace" -P i2c:scl=RTS:sda=CTS -A i2c=address-write:data-write:ack:nack:start:stop)
+decoded=$(i2c_annotations "$trace")
 echo "$decoded" > "$work/relay-frames.decoded.txt"
 
 # The demo's first frame is relays 1 and 3 (0x05), then the counting values 0, 1, 2.
@@ -25,7 +27,7 @@ ACK
 Data write: 05
 ACK
 Stop"
-actual=$(echo "$decoded" | sed -e 's/^i2c-1: //' | grep -v -E '^(Write|Read)$' | head -n 6)
+actual=$(echo "$decoded" | head -n 6)
 if [ "$actual" != "$expected" ]; then
   echo "sigrok-cli decoded the first frame as:"
   echo "$actual"
@@ -41,7 +43,7 @@ if [ "$frames" -ne 4 ] || [ "$nacks" -ne 0 ]; then
   exit 1
 fi
 stops=$(echo "$decoded" | grep -c "Stop" || true)
-last=$(echo "$decoded" | sed -e 's/^i2c-1: //' | tail -n 1)
+last=$(echo "$decoded" | tail -n 1)
 if [ "$stops" -ne 4 ] || [ "$last" != "Stop" ]; then
   echo "expected each of the 4 frames to end with its stop, decoded $stops stops, the last word: $last"
   exit 1

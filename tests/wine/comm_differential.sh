@@ -26,7 +26,7 @@ ln -sfn "$missing_device" "$WINEPREFIX/dosdevices/com3"
 # Our build gets a pty of its own, as fresh as Wine's.
 ours_pty_file=$artifacts/ours-pty.txt
 rm -f "$ours_pty_file"
-python3 "$WINDOWS_TESTS_DIR/hold_pty.py" >"$ours_pty_file" &
+"$HOLD_PTY" --both-ends >"$ours_pty_file" &
 ours_holder=$!
 for _ in $(seq 50); do [ -s "$ours_pty_file" ] && break; sleep 0.1; done
 ours_pty=$(head -n 1 "$ours_pty_file")

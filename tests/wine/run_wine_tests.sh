@@ -12,6 +12,8 @@ require_display_tools
 
 cmake --preset windows
 cmake --build --preset windows
+# The pty that stands in for COM2 is held by the Linux build's holder.
+cmake --preset default >/dev/null && cmake --build --preset default --target hold_pty comm-differential-stand-in
 
 build=build-windows
 artifacts=$build/tests/wine
@@ -29,7 +31,6 @@ tests/wine/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/wine/port_config_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/wine/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
 # Our serial functions against Windows' own, on the same calls.
-cmake --preset default >/dev/null && cmake --build --preset default --target comm-differential-stand-in
 tests/wine/comm_differential.sh build/tests/comm/comm-differential-stand-in "$build/tests/wine/comm-differential.exe" "$artifacts"
 tests/wine/window_under_wine.sh "$build/relaycard.exe" "$build/tests/wine/list-form-controls.exe" "$artifacts"
 echo "Wine tests passed; traces and the screenshot are in $artifacts"

@@ -23,7 +23,7 @@ done
 mkdir -p "$artifacts"
 
 trap tidy_wine_bench EXIT
-start_xvfb
+start_wine_screen "$artifacts"
 make_wine_prefix
 hold_pty_as_com2
 
@@ -53,21 +53,22 @@ controls=$artifacts/form1-controls.txt
 list_controls() { wine "$lister" Form1 | tr -d '\r' >"$controls"; }
 # Where a control is on the screen, by its caption.
 centre_of() { grep -F "\"$1\"" "$controls" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\)$/\1 \2/p'; }
-# Wine takes a click only once it has seen the pointer arrive.
+# Wine takes a click only once it has seen the pointer arrive: the move is
+# made and synced before the button goes down.
 click() {
-  xdotool mousemove $(centre_of "$1")
-  sleep 0.3
+  # shellcheck disable=SC2046  # "X Y"
+  xdotool mousemove --sync $(centre_of "$1")
   xdotool click 1
-  sleep 0.3
 }
 
 # The controls as Windows sees them, in tab order; the screen positions aside.
-sleep 1  # the first paint
-list_controls
 # The form's layout as designed: the one copy, shared with the window tests on Linux.
 cp "$WINDOWS_TESTS_DIR/../support/form1_layout.txt" "$artifacts/form1-expected.txt"
-sed 's/\( focused\)\? @ [0-9,]*$//' "$controls" | diff -u "$artifacts/form1-expected.txt" - ||
-  fail "the window's controls differ from the form's layout"
+as_designed() {
+  list_controls
+  sed 's/\( focused\)\? @ [0-9,]*$//' "$controls" | diff -u "$artifacts/form1-expected.txt" - >"$artifacts/form1-diff.txt"
+}
+wait_for 100 as_designed || { cat "$artifacts/form1-diff.txt"; fail "the window's controls differ from the form's layout"; }
 echo "Form1 and its controls are there, in tab order"
 
 # The focus starts on the first control in tab order, and Tab goes round
@@ -76,16 +77,15 @@ focused() {
   list_controls
   sed -n 's/.*"\(.*\)".* focused @.*/\1/p' "$controls"
 }
+focused_on() { [ "$(focused)" = "$1" ]; }
 xdotool windowfocus --sync "$form"
-sleep 0.5
 expected_focus="Send Byte zur Relaiskarte"
 for next in "Relais 1" "Relais 2" "Relais 3" "Timer ON" "Timer OFF" "Send Byte zur Relaiskarte"; do
-  [ "$(focused)" = "$expected_focus" ] || fail "the focus is on \"$(focused)\", not on \"$expected_focus\""
+  wait_for 50 focused_on "$expected_focus" || fail "the focus is on \"$(focused)\", not on \"$expected_focus\""
   xdotool key Tab
-  sleep 0.3
   expected_focus=$next
 done
-[ "$(focused)" = "$expected_focus" ] || fail "Tab did not come round to \"$expected_focus\""
+wait_for 50 focused_on "$expected_focus" || fail "Tab did not come round to \"$expected_focus\""
 echo "Tab goes round the controls in tab order"
 
 screenshot=$artifacts/relaycard-window.png
@@ -106,18 +106,21 @@ await_frames() {
 }
 line_calls() { grep -cE 'io_control .*IOCTL_SERIAL_((SET|CLR)_(DTR|RTS)|GET_MODEMSTATUS)' "$trace" || true; }
 
+ticked_1_and_3() {
+  list_controls
+  grep -q '"Relais 1".* checked' "$controls" && grep -q '"Relais 3".* checked' "$controls" &&
+    grep -q '"Relais 2".* unchecked' "$controls"
+}
 click "Relais 1"
 click "Relais 3"
-list_controls
-grep -q '"Relais 1".* checked' "$controls" && grep -q '"Relais 3".* checked' "$controls" &&
-  grep -q '"Relais 2".* unchecked' "$controls" || fail "the clicks did not tick relays 1 and 3"
+wait_for 50 ticked_1_and_3 || fail "the clicks did not tick relays 1 and 3"
 [ "$(line_calls)" -eq 2 ] || fail "ticking a box sent something"
 click "Send Byte zur Relaiskarte"
 await_frames 0x05 | sed 's/^first frame:/frame 0x05:/'
 
 # Ticks come while the timer runs and not after it is stopped.
 click "Timer ON"
-sleep 1.5
+await_frames 0x05 --then-counting >/dev/null
 click "Timer OFF"
 # Stopped once no frame has come for more than two intervals.
 quiet=
@@ -130,7 +133,6 @@ done
 await_frames 0x05 --then-counting | head -n 1
 
 xdotool windowfocus --sync "$form"
-sleep 0.3
 xdotool key alt+F4
 status=0
 wait "$program_pid" || status=$?

@@ -3,11 +3,17 @@
 # shellcheck shell=bash
 
 WINDOWS_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The X display: the same start_xvfb as the Linux window tests.
+# shellcheck source=../support/xvfb_session.sh
+source "$WINDOWS_TESTS_DIR/../support/xvfb_session.sh"
 
 skip() {
   echo "SKIP: $*"
   exit 77
 }
+
+# The pty holder of the Linux build (tests/support/hold_pty.cpp).
+HOLD_PTY=${HOLD_PTY:-$(cd "$WINDOWS_TESTS_DIR/../.." && pwd)/build/tests/support/hold_pty}
 
 require_wine() {
   command -v wine >/dev/null && [ -x /usr/lib/wine/wine64 ] || skip "wine64 is not installed"
@@ -29,7 +35,8 @@ make_wine_prefix() {
 
 # COM2 becomes a pty; Wine finds it through dosdevices/com2.
 hold_pty_as_com2() {
-  coproc PTY_HOLDER { exec python3 "$WINDOWS_TESTS_DIR/hold_pty.py"; }
+  [ -x "$HOLD_PTY" ] || { echo "no $HOLD_PTY: cmake --build --preset default --target hold_pty" >&2; return 1; }
+  coproc PTY_HOLDER { exec "$HOLD_PTY" --both-ends; }
   read -r COM2_PTY <&"${PTY_HOLDER[0]}"
   [ -c "$COM2_PTY" ] || { echo "no pty to stand in for COM2" >&2; return 1; }
   ln -sfn "$COM2_PTY" "$WINEPREFIX/dosdevices/com2"
@@ -42,11 +49,11 @@ tidy_wine_bench() {
     rm -rf "$WINEPREFIX" "$WINEPREFIX.boot.log"
   fi
   local pid
-  for pid in "${PTY_HOLDER_PID:-}" "${XVFB_PID:-}"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  if [ -n "${PTY_HOLDER_PID:-}" ]; then
+    kill "$PTY_HOLDER_PID" 2>/dev/null || true
+    wait "$PTY_HOLDER_PID" 2>/dev/null || true
+  fi
+  session_tidy_up
 }
 
 require_display_tools() {
@@ -56,16 +63,10 @@ require_display_tools() {
   done
 }
 
-# A virtual screen on the first free display number.
-start_xvfb() {
-  local fifo
-  fifo=$(mktemp -u "${TMPDIR:-/tmp}/relaycard-xvfb.XXXXXX")
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-  XVFB_PID=$!
-  read -r -t 30 display_number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
-  rm -f "$fifo"
-  export DISPLAY=:$display_number
+# A virtual screen of 1024 x 768 on the first free display number; DIR holds
+# its log.
+start_wine_screen() {
+  start_xvfb "$1" 1024x768x24 || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
   echo "X display $DISPLAY"
 }
 

@@ -18,6 +18,8 @@ work=$2
 
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../../support/trace_reading.sh
+source "$(dirname "$0")/../../support/trace_reading.sh"
 require_xvfb_and xdotool
 
 rm -rf "$work"
@@ -53,17 +55,12 @@ for entry in "${cases[@]}"; do
     continue
   fi
   # Relays 1 and 3, then the send button: the focus sits on a widget, and a frame is on the bus.
-  for spot in "72 40" "72 88" "88 132"; do
-    read -r x y <<<"$spot"
-    xdotool mousemove --window "$form" "$x" "$y" click 1
-    sleep 0.2
+  for control in "Relais 1" "Relais 3" "Send Byte zur Relaiskarte"; do
+    click_control "$form" "$control" || fail "no click"
   done
   # The frame is on the bus once the trace ends with its stop (the trace is
   # written out at each stop); a loaded machine may take its time over it.
-  for _ in $(seq 200); do
-    [ "$(tail -n 1 "$dir/trace.vcd" 2>/dev/null)" = "1!" ] && break
-    sleep 0.1
-  done
+  wait_for 200 trace_ends_with_a_stop "$dir/trace.vcd" || true
 
   case $action in
     kill_x_server) kill "$xvfb_pid" ;;
@@ -85,12 +82,9 @@ for entry in "${cases[@]}"; do
   [ "$status" = "$expected_status" ] || fail "exit status $status, expected $expected_status"
   grep -qF -- "$words" "$dir/program.log" || fail "standard error does not say: $words"
 
-  # Idle stretches are squeezed, or seconds of them at 1 ns would take the decoder long.
   if command -v sigrok-cli >/dev/null; then
-    decoded=$(sigrok-cli -I vcd:compress=100000 -i "$dir/trace.vcd" -P i2c:scl=RTS:sda=CTS \
-      -A i2c=start:address-write:data-write:ack:nack:stop | sed -e 's/^i2c-1: //' | grep -v -x -E 'Write|Read' \
-      | tr '\n' ',')
-    [ "$decoded" = "Start,Address write: 38,ACK,Data write: 05,ACK,Stop," ] \
+    decoded=$(i2c_frames "$dir/trace.vcd")
+    [ "$decoded" = "Start, Address write: 38, ACK, Data write: 05, ACK, Stop" ] \
       || fail "the trace decodes as: $decoded; expected the frame 05 with its stop (the port closed)"
   fi
   echo "$case: exit status $status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"

@@ -16,6 +16,8 @@ work=$3
 
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../../support/pty_holder.sh
+source "$(dirname "$0")/../../support/pty_holder.sh"
 require_xvfb_and xdotool stty
 
 rm -rf "$work"
@@ -66,17 +68,9 @@ echo "$case: after SIGTERM exit status ${status:-none}"
 case=stderr_unread
 dir="$work/$case"
 mkdir -p "$dir"
-# The pty stays while the holder runs; its standard input is kept open by us.
-mkfifo "$dir/pty-stdin"
-"$hold_pty" <"$dir/pty-stdin" >"$dir/pty" &
-track_pid $!
-exec 4>"$dir/pty-stdin"
-for _ in $(seq 100); do
-  [ -s "$dir/pty" ] && break
-  sleep 0.05
-done
-pty=$(head -n 1 "$dir/pty")
-[ -c "$pty" ] || { echo "no pseudo-terminal to stand in for COM2"; exit 1; }
+start_pty_holder "$hold_pty" "$dir" || { echo "no pseudo-terminal to stand in for COM2"; exit 1; }
+track_pid "$pty_holder_pid"
+pty=$held_pty
 settings_before=$(stty -g <"$pty")
 status=
 if start_xvfb "$dir"; then

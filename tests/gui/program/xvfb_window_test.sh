@@ -14,7 +14,9 @@ work=$3
 
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
-require_xvfb_and xdotool import convert
+# shellcheck source-path=SCRIPTDIR source=../../support/trace_reading.sh
+source "$(dirname "$0")/../../support/trace_reading.sh"
+require_xvfb_and xdotool import convert sigrok-cli
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -40,22 +42,26 @@ panel=$(find_window '^Relay card \(simulated\)$') || true
 read -r fx fy fw fh <<<"$(geometry "$form")"
 read -r px py pw ph <<<"$(geometry "$panel")"
 echo "Form1 at $fx,$fy size ${fw}x$fh; panel at $px,$py size ${pw}x$ph"
-# The client area: 193 x 243 less a 4-pixel border and a 19-pixel caption bar.
-[ "$fw" -eq 185 ] && [ "$fh" -eq 216 ] || fail "Form1's client area is ${fw}x$fh, not 185x216"
+read -r client_width client_height <<<"$(form_client_size)"
+[ "$fw" -eq "$client_width" ] && [ "$fh" -eq "$client_height" ] ||
+  fail "Form1's client area is ${fw}x$fh, not ${client_width}x$client_height"
 if [ $((px + pw)) -gt "$fx" ] && [ "$px" -lt $((fx + fw)) ] \
   && [ $((py + ph)) -gt "$fy" ] && [ "$py" -lt $((fy + fh)) ]; then
   fail "the panel lies over the main window"
 fi
 
-# A user's clicks, at the middle of each control (positions in the client area).
-click() {
-  xdotool mousemove --window "$form" "$1" "$2" click 1
-  sleep 0.2
+# The trace is written out at each frame's stop: the bus has carried BYTES
+# ("05 00 ") once sigrok-cli's decoder reads them from it.
+carried() {
+  case "$(i2c_data_bytes "$work/trace.vcd" 2>/dev/null)" in "$1"*) return 0 ;; esac
+  return 1
 }
-click 72 40   # CheckBox1 in GroupBox1
-click 72 88   # CheckBox3
-click 88 132  # Button1, the send button
-sleep 0.5
+
+# A user's clicks, at the middle of each control.
+click_control "$form" "Relais 1" || fail "no click"
+click_control "$form" "Relais 3" || fail "no click"
+click_control "$form" "Send Byte zur Relaiskarte" || fail "no click"
+wait_for 200 carried "05 " || fail "the send button put no frame 05 on the bus"
 
 import -window root "$work/screen.png"
 left=$((fx < px ? fx : px))
@@ -69,8 +75,8 @@ colours=$(convert "$work/relaycard.png" -format %k info:)
 echo "screenshot: $work/relaycard.png, $colours colours"
 
 # Closed while counting: the close ends the pattern and the program alike.
-click 88 164  # Button2, Timer ON
-sleep 1.8
+click_control "$form" "Timer ON" || fail "no click"
+wait_for 200 carried "05 00 01 " || fail "the counting pattern did not start"
 closed=0
 ask_to_close "$close_request" "$form" "$program_pid" || closed=$?
 [ "$closed" -ne 2 ] || fail "could not ask Form1 to close"
@@ -81,22 +87,16 @@ program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with exit status $status"
 echo "closing Form1 while counting ended the program with exit status 0"
 
-# What went over the bus, decoded from the program's own line trace; idle
-# stretches are squeezed, or a second of it at 1 ns would take the decoder long.
-if command -v sigrok-cli >/dev/null; then
-  decoded=$(sigrok-cli -I vcd:compress=100000 -i "$work/trace.vcd" -P i2c:scl=RTS:sda=CTS -A i2c=address-write:data-write)
-  data=$(echo "$decoded" | sed -n 's/.*Data write: //p' | tr '\n' ' ')
-  # The relays first, then the counting pattern from 0 until the close.
-  case "$data" in
-    "05 00 "*) ;;
-    *) fail "the card was sent: ${data:-nothing}; expected 05, then 00, 01, ..." ;;
-  esac
-  expected=0
-  for value in ${data#05 }; do
-    [ "$((16#$value))" -eq "$expected" ] || fail "the counting pattern went: ${data#05 }"
-    expected=$((expected + 1))
-  done
-  echo "the bus carried 05, then the counting values: ${data#05 }"
-else
-  echo "sigrok-cli is not installed: the bus trace is not decoded"
-fi
+# What went over the bus, decoded from the program's own line trace.
+data=$(i2c_data_bytes "$work/trace.vcd")
+# The relays first, then the counting pattern from 0 until the close.
+case "$data" in
+  "05 00 "*) ;;
+  *) fail "the card was sent: ${data:-nothing}; expected 05, then 00, 01, ..." ;;
+esac
+expected=0
+for value in ${data#05 }; do
+  [ "$((16#$value))" -eq "$expected" ] || fail "the counting pattern went: ${data#05 }"
+  expected=$((expected + 1))
+done
+echo "the bus carried 05, then the counting values: ${data#05 }"

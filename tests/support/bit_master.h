@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "i2c_bus.h"
 
@@ -57,6 +58,17 @@ public:
         const bool acked = !bus_.Levels().sda;
         Scl(false);
         return acked;
+    }
+
+    // Start, the bytes, stop; the acknowledge of each byte. expects and leaves: idle.
+    std::vector<bool> Frame(const std::vector<std::uint8_t>& bytes)
+    {
+        std::vector<bool> acks;
+        Start();
+        for (std::uint8_t byte : bytes)
+            acks.push_back(WriteByte(byte));
+        Stop();
+        return acks;
     }
 
     // Two frames to the card at addressByte, the second one begun with a

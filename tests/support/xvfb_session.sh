@@ -44,10 +44,10 @@ track_pid() {
 
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
 # xvfb_pid holds it. Xvfb picks a free display number itself, so parallel
-# runs do not clash. A display that does not answer once Xvfb named it (a
-# server of another test, ending on the same number just then, can take its
-# socket away) is given up for a new one, up to three times. False when none
-# comes up within 10 s each.
+# runs do not clash. A display that does not answer once Xvfb named it (seen
+# under load, likely a server of another test ending on the same number just
+# then) is given up for a new one, up to three times. False when none comes
+# up within 10 s each.
 start_xvfb() {
   local dir=$1 attempt
   for attempt in 1 2 3; do

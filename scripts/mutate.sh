@@ -7,7 +7,7 @@
 # usage: scripts/mutate.sh [-j JOBS] [-k] [PATTERN]
 #   -j JOBS   build and test jobs (default 6)
 #   -k        keep the scratch copy (its path is printed)
-#   PATTERN   only the mutations whose line holds PATTERN (grep -F)
+#   PATTERN   only the mutations whose line matches PATTERN (grep -E)
 set -euo pipefail
 
 jobs=6
@@ -74,10 +74,10 @@ total=0; caught=0; survived=0; broken=0
 survivors=()
 while IFS= read -r line; do
   case $line in ''|'#'*) continue ;; esac
-  if [ -n "$pattern" ] && ! grep -qF -- "$pattern" <<<"$line"; then continue; fi
+  if [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$line"; then continue; fi
   file=$(field "$line" 1); nth=$(field "$line" 2)
   from=$(unescape "$(field "$line" 3)"); to=$(unescape "$(field "$line" 4)")
-  total=$((total + 1))
+  total=$((total + 1)); by=
   cp "$copy/$file" "$scratch/original"
   if ! apply "$copy/$file" "$nth" "$from" "$to"; then
     echo "NOT FOUND  $line"; broken=$((broken + 1)); continue
@@ -88,10 +88,12 @@ while IFS= read -r line; do
     verdict="SURVIVED"; survived=$((survived + 1)); survivors+=("$line")
   else
     verdict="caught"; caught=$((caught + 1))
+    by=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Failed\|Timeout\|Subprocess.*\|Exception\))$/\1/p' "$scratch/test.log" | head -1)
   fi
   cp "$scratch/original" "$copy/$file"
   touch "$copy/$file"
   printf '%-9s %s\n' "$verdict" "$line"
+  [ "$verdict" = caught ] && printf '            by %s\n' "$by"
 done <"$list"
 
 # The copy is built back to the unmutated tree, for a later look with -k.

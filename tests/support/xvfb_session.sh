@@ -56,8 +56,8 @@ track_pid() {
 # never resets: by default an X server starts afresh when its last client
 # leaves, and a client that connects meanwhile (a program starting just as a
 # lookup with xdotool ends) is turned away. A display that does not answer
-# once Xvfb named it (a server of another test, ending on the same number just
-# then, can take its socket away) is given up for a new one, up to three
+# once Xvfb named it (seen under load, likely a server of another test ending on
+# the same number just then) is given up for a new one, up to three
 # times. False when none comes up within 10 s each.
 start_xvfb() {
   local dir=$1 screen=${2:-1280x1024x24} attempt

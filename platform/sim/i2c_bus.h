@@ -6,13 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "i2c_decoder.h"
+
 namespace sim {
 
-struct BusLevels {
-    bool sda = true;
-    bool scl = true;
-    friend bool operator==(BusLevels, BusLevels) = default;
-};
+using BusLevels = i2c::Levels;
 
 enum class BusLine { SDA, SCL };
 

@@ -63,7 +63,7 @@ std::vector<const StripItem*> OfKinds(const StripFrame& frame, std::initializer_
 class Strip : public ::testing::Test {
 protected:
     explicit Strip(bool withCard = true)
-        : card(withCard ? std::make_unique<sim::RelayCard>(bus) : nullptr), strip(bus, checker)
+        : card(withCard ? std::make_unique<sim::RelayCard>(bus) : nullptr), strip(checker)
     {
         strip.Subscribe([this](const StripFrame& frame) { told.push_back(Labels(frame)); });
     }

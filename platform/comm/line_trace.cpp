@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "i2c_decoder.h"
 #include "printable_text.h"
 #include "trace_file.h"
 
@@ -96,7 +97,10 @@ std::uint64_t LineTrace::NextTime()
 // A stop: SDA (DTR) rises while SCL (RTS) is high.
 bool LineTrace::EndsFrame(TracedLine line, bool level) const
 {
-    return line == TracedLine::DTR && level && dtr_ == Level::Low && rts_ == Level::High;
+    if (line != TracedLine::DTR || dtr_ == Level::Unknown || rts_ == Level::Unknown)
+        return false;
+    const i2c::Levels before{dtr_ == Level::High, rts_ == Level::High};
+    return i2c::ConditionOf(before, {level, before.scl}) == i2c::Condition::Stop;
 }
 
 void LineTrace::Remember(TracedLine line, bool level)

@@ -1,6 +1,5 @@
 #include "protocol_checker.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace sim {
@@ -46,12 +45,12 @@ void ProtocolChecker::Clear()
 
 void ProtocolChecker::AddEventSink(i2c::EventSink* sink)
 {
-    sinks_.push_back(sink);
+    sinks_.Add(sink);
 }
 
 void ProtocolChecker::RemoveEventSink(i2c::EventSink* sink)
 {
-    std::erase(sinks_, sink);
+    sinks_.RemoveObserver(sink);
 }
 
 void ProtocolChecker::OnBusChange(BusLevels before, BusLevels after)
@@ -90,8 +89,7 @@ void ProtocolChecker::OnI2cEvent(const i2c::Event& event)
     case Kind::Byte:
         break;
     }
-    for (i2c::EventSink* sink : sinks_)
-        sink->OnI2cEvent(event);
+    sinks_.TellEach([&event](i2c::EventSink* sink) { sink->OnI2cEvent(event); });
 }
 
 void ProtocolChecker::EndFrame(bool stopped)

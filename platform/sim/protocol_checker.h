@@ -11,6 +11,7 @@
 
 #include "i2c_bus.h"
 #include "i2c_decoder.h"
+#include "observer_list.h"
 
 namespace sim {
 
@@ -37,8 +38,8 @@ public:
     const std::deque<std::string>& RecentViolations() const;
     void Clear();
 
-    // Told every decoded event, after the checker has taken it in. The
-    // checker does not own them.
+    // Told every decoded event, after the checker has taken it in, under
+    // observer_list.h's rule. The checker does not own them.
     void AddEventSink(i2c::EventSink* sink);
     void RemoveEventSink(i2c::EventSink* sink);
 
@@ -55,7 +56,7 @@ private:
     std::uint64_t violationCount_ = 0;
     std::deque<CheckedFrame> frames_;
     std::deque<std::string> violations_;
-    std::vector<i2c::EventSink*> sinks_;
+    ObserverList<i2c::EventSink*> sinks_;
 };
 
 }  // namespace sim

@@ -24,20 +24,12 @@ bool RelayCard::RelayOn(int relay) const
 
 int RelayCard::Subscribe(FrameObserver observer)
 {
-    const int subscription = nextSubscription_++;
-    observers_.emplace(subscription, std::move(observer));
-    return subscription;
+    return observers_.Add(std::move(observer));
 }
 
 void RelayCard::Unsubscribe(int subscription)
 {
-    const auto found = observers_.find(subscription);
-    if (found == observers_.end())
-        return;
-    if (tellingObservers_)
-        found->second = nullptr;
-    else
-        observers_.erase(found);
+    observers_.Remove(subscription);
 }
 
 void RelayCard::OnBusChange(BusLevels before, BusLevels after)
@@ -132,14 +124,7 @@ void RelayCard::EndFrame()
     phase_ = Phase::Idle;
     ++framesReceived_;
     frame_.outputs = outputs_;
-    // An observer may subscribe or unsubscribe while it is told: walking by key
-    // survives that, and a removed observer is only emptied until the walk ends.
-    tellingObservers_ = true;
-    for (auto it = observers_.begin(); it != observers_.end(); it = observers_.upper_bound(it->first))
-        if (it->second)
-            it->second(frame_);
-    tellingObservers_ = false;
-    std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
+    observers_.TellEach([this](const FrameObserver& observer) { observer(frame_); });
 }
 
 }  // namespace sim

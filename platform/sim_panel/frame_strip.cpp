@@ -39,13 +39,9 @@ FrameStrip::FrameStrip(sim::ProtocolChecker& checker) : checker_(checker)
 
 FrameStrip::~FrameStrip() { checker_.RemoveEventSink(this); }
 
-int FrameStrip::Subscribe(Observer observer)
-{
-    observers_.emplace(nextSubscription_, std::move(observer));
-    return nextSubscription_++;
-}
+int FrameStrip::Subscribe(Observer observer) { return observers_.Add(std::move(observer)); }
 
-void FrameStrip::Unsubscribe(int subscription) { observers_.erase(subscription); }
+void FrameStrip::Unsubscribe(int subscription) { observers_.Remove(subscription); }
 
 void FrameStrip::OnI2cEvent(const i2c::Event& event)
 {
@@ -158,8 +154,5 @@ void FrameStrip::End()
     inFrame_ = false;
     std::swap(last_, current_);
     ++framesSeen_;
-    // A copy: an observer may unsubscribe while it is told.
-    const auto observers = observers_;
-    for (const auto& [subscription, observer] : observers)
-        observer(last_);
+    observers_.TellEach([this](const Observer& observer) { observer(last_); });
 }

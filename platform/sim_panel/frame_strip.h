@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "i2c_bus.h"
+#include "observer_list.h"
 #include "protocol_checker.h"
 
 struct StripItem {
@@ -71,7 +71,8 @@ public:
     const StripFrame& LastFrame() const { return last_; }
     std::uint64_t FramesSeen() const { return framesSeen_; }
 
-    // Told after each frame has ended and replaced the last one.
+    // Told after each frame has ended and replaced the last one, under
+    // observer_list.h's rule.
     using Observer = std::function<void(const StripFrame&)>;
     int Subscribe(Observer observer);
     void Unsubscribe(int subscription);
@@ -102,7 +103,6 @@ private:
     std::size_t lastBitBegin_ = 0;  // of the bit told last: the address's R/W bit is drawn apart
     StripFrame last_;
     std::uint64_t framesSeen_ = 0;
-    std::map<int, Observer> observers_;
+    sim::ObserverList<Observer> observers_;
     std::function<void()> opened_;
-    int nextSubscription_ = 1;
 };

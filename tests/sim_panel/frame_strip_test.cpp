@@ -106,12 +106,7 @@ protected:
 TEST_F(Strip, BeforeAnyFrameThereIsNothingToDraw)
 {
     // Setting up and letting go of an idle bus is no frame.
-    master.Scl(false);
-    master.Sda(false);
-    master.Scl(true);
-    master.Sda(true);  // a stop outside a frame, as idling a port does
-    master.Scl(false);
-    master.Scl(true);
+    master.IdleTheBusAndClockIt();
     EXPECT_TRUE(strip.LastFrame().steps.empty());
     EXPECT_TRUE(strip.LastFrame().items.empty());
     EXPECT_EQ(strip.FramesSeen(), 0u);

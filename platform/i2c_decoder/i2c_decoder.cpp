@@ -104,15 +104,15 @@ void Decoder::ClockFalls(Levels before, Levels after)
 // Invariant: a frame ends only on a byte boundary, after at least its address.
 void Decoder::EndFrame(Event::Kind how, Levels before, Levels after)
 {
-    const char* name = how == Event::Kind::Stop ? "stop" : "repeated start";
-    const std::string frame = std::to_string(framesEnded_ + 1);
-    words_.clear();
-    if (clocks_ != 0)
-        words_ = std::string(name) + " after " + std::to_string(clocks_) + " clocks of byte " +
-                 std::to_string(bytes_ + 1) + " in frame " + frame;
-    else if (!haveAddress_)
-        words_ = std::string(name) + " right after the start: frame " + frame + " has no address byte";
-    if (!words_.empty()) {
+    if (clocks_ != 0 || !haveAddress_) {
+        // Words only for a frame that needs them: a good frame ends with no allocation.
+        const std::string name = how == Event::Kind::Stop ? "stop" : "repeated start";
+        const std::string frame = std::to_string(framesEnded_ + 1);
+        if (clocks_ != 0)
+            words_ = name + " after " + std::to_string(clocks_) + " clocks of byte " + std::to_string(bytes_ + 1) +
+                     " in frame " + frame;
+        else
+            words_ = name + " right after the start: frame " + frame + " has no address byte";
         event_.words = words_;
         Tell(Event::Kind::Violation, before, after);
         event_.words = {};

@@ -4,9 +4,8 @@
 // one added while they are being told hears from the next event on.
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -17,44 +16,41 @@ public:
 
     Id Add(Observer observer)
     {
-        entries_.push_back(Entry{next_, std::move(observer), false});
+        // Held apart while they are told, so that the loop under way neither
+        // meets it nor sees its vector move.
+        (telling_ > 0 ? added_ : entries_).push_back(Entry{next_, std::move(observer), false});
         return next_++;
     }
 
     void Remove(Id id)
     {
-        for (Entry& entry : entries_)
-            if (entry.id == id && !entry.removed)
-                Forget(entry);
-        DropForgotten();
+        ForgetWhere([id](const Entry& entry) { return entry.id == id; });
     }
 
     // For observers that are their own name, as listener pointers are.
     void RemoveObserver(const Observer& observer)
     {
-        for (Entry& entry : entries_)
-            if (entry.observer == observer && !entry.removed)
-                Forget(entry);
-        DropForgotten();
+        ForgetWhere([&observer](const Entry& entry) { return entry.observer == observer; });
     }
 
     // tell(observer) for each one there was when the telling began.
     template <typename Tell>
     void TellEach(Tell&& tell)
     {
-        // A deque: an observer added on the way moves none of the others.
-        const std::size_t count = entries_.size();
+        if (entries_.empty())
+            return;  // the common case of a bench nobody watches: no bookkeeping
         Telling telling(*this);
-        for (std::size_t i = 0; i < count; ++i)
-            if (!entries_[i].removed)
-                tell(entries_[i].observer);
+        for (const Entry& entry : entries_)
+            if (!entry.removed)
+                tell(entry.observer);
     }
 
     bool Empty() const
     {
-        for (const Entry& entry : entries_)
-            if (!entry.removed)
-                return false;
+        for (const auto* entries : {&entries_, &added_})
+            for (const Entry& entry : *entries)
+                if (!entry.removed)
+                    return false;
         return true;
     }
 
@@ -65,15 +61,15 @@ private:
         bool removed;
     };
 
-    // Counts the tellings under way, and drops the forgotten once the last
-    // one is done, a listener's exception too.
+    // Counts the tellings under way; once the last one is done, a listener's
+    // exception too, the forgotten go and the added join.
     class Telling {
     public:
         explicit Telling(ObserverList& list) : list_(list) { ++list_.telling_; }
         ~Telling()
         {
-            --list_.telling_;
-            list_.DropForgotten();
+            if (--list_.telling_ == 0 && (list_.anyForgotten_ || !list_.added_.empty()))
+                list_.Settle();
         }
         Telling(const Telling&) = delete;
         Telling& operator=(const Telling&) = delete;
@@ -82,22 +78,36 @@ private:
         ObserverList& list_;
     };
 
-    void Forget(Entry& entry)
+    template <typename Matches>
+    void ForgetWhere(Matches matches)
     {
-        entry.removed = true;
-        anyForgotten_ = true;
+        for (auto* entries : {&entries_, &added_})
+            for (Entry& entry : *entries)
+                if (!entry.removed && matches(entry)) {
+                    entry.removed = true;
+                    anyForgotten_ = true;
+                }
+        Settle();
     }
 
     // Only between tellings: a loop under way keeps its places.
-    void DropForgotten()
+    void Settle()
     {
-        if (telling_ > 0 || !anyForgotten_)
+        if (telling_ > 0)
             return;
-        std::erase_if(entries_, [](const Entry& entry) { return entry.removed; });
-        anyForgotten_ = false;
+        if (!added_.empty()) {
+            for (Entry& entry : added_)
+                entries_.push_back(std::move(entry));
+            added_.clear();
+        }
+        if (anyForgotten_) {
+            std::erase_if(entries_, [](const Entry& entry) { return entry.removed; });
+            anyForgotten_ = false;
+        }
     }
 
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
+    std::vector<Entry> added_;  // while they are told
     Id next_ = 1;
     int telling_ = 0;
     bool anyForgotten_ = false;

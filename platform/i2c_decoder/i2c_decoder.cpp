@@ -2,13 +2,6 @@
 
 namespace i2c {
 
-Condition ConditionOf(Levels before, Levels after)
-{
-    if (!before.scl || !after.scl || before.sda == after.sda)
-        return Condition::None;
-    return after.sda ? Condition::Stop : Condition::Start;
-}
-
 void Decoder::Change(Levels before, Levels after)
 {
     switch (ConditionOf(before, after)) {

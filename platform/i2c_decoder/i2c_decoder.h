@@ -19,7 +19,12 @@ struct Levels {
 
 // SDA moving while the clock is high is a start or a stop, never data.
 enum class Condition { None, Start, Stop };
-Condition ConditionOf(Levels before, Levels after);
+inline Condition ConditionOf(Levels before, Levels after)
+{
+    if (!before.scl || !after.scl || before.sda == after.sda)
+        return Condition::None;
+    return after.sda ? Condition::Stop : Condition::Start;
+}
 
 struct Event {
     enum class Kind {

@@ -34,14 +34,15 @@ void RelayCard::Unsubscribe(int subscription)
 
 void RelayCard::OnBusChange(BusLevels before, BusLevels after)
 {
-    if (before.scl && after.scl) {
-        // SDA moved while the clock was high: a bus condition, never data.
-        if (before.sda && !after.sda)
-            OnStart();
-        else if (!before.sda && after.sda)
-            OnStop();
-        return;
+    // The card answers at the clock's edges, so it keeps its own receiver;
+    // what a start and a stop are it takes from the decoder.
+    switch (i2c::ConditionOf(before, after)) {
+    case i2c::Condition::Start: OnStart(); return;
+    case i2c::Condition::Stop: OnStop(); return;
+    case i2c::Condition::None: break;
     }
+    if (before.scl && after.scl)
+        return;  // both lines stood still
     if (!before.scl && after.scl)
         OnClockRise(after.sda);
     else if (before.scl && !after.scl)

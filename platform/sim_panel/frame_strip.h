@@ -59,9 +59,9 @@ class FrameStrip : private i2c::EventSink {
 public:
     static constexpr std::size_t kKeptSteps = 1024;
 
-    // It records what the checker's decoder tells, so the checker's words on
-    // a frame are heard before the change that ends it. The checker must
-    // outlive the strip.
+    // It records the events of the checker's decoder, the checker's words on
+    // a frame among them, before the change that ends the frame. The checker
+    // must outlive the strip.
     explicit FrameStrip(sim::ProtocolChecker& checker);
     ~FrameStrip() override;
     FrameStrip(const FrameStrip&) = delete;

@@ -39,7 +39,7 @@ public:
         I2CIdle();
         sim::SimBench* bench = sim::FindBench("COM2");
         if (bench) {
-            strip_ = std::make_unique<FrameStrip>(bench->bus, bench->checker);
+            strip_ = std::make_unique<FrameStrip>(bench->checker);
             view_ = std::make_unique<FrameStripView>(*strip_);
             view_->resize(view_->sizeHint());
             image_ = QImage(view_->size(), QImage::Format_ARGB32_Premultiplied);

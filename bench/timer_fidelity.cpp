@@ -1,6 +1,5 @@
 // Figure 6: how well the window's 500 ms timer keeps time, from a line trace
-// of the counting frames. A frame begins with its start condition, SDA (DTR)
-// falling while SCL (RTS) is high.
+// of the counting frames, each timed at its start as the I2C decoder finds it.
 //   timer_fidelity TRACE.vcd
 #include <algorithm>
 #include <cmath>
@@ -11,35 +10,42 @@
 #include <vector>
 
 #include "figure_line.h"
+#include "i2c_decoder.h"
 
 namespace {
 
 constexpr int kTicks = 20;
 constexpr double kIntervalMs = 500.0;
 
-// The times (ns) of every start condition in the trace.
+// The times (ns) of every frame's start, as the I2C decoder tells them.
+class FrameStartTimes : public i2c::EventSink {
+public:
+    void OnI2cEvent(const i2c::Event& event) override
+    {
+        if (event.kind == i2c::Event::Kind::Start || event.kind == i2c::Event::Kind::RepeatedStart)
+            starts.push_back(now);
+    }
+    std::uint64_t now = 0;
+    std::vector<std::uint64_t> starts;
+};
+
 std::vector<std::uint64_t> FrameStarts(std::ifstream& vcd)
 {
-    std::vector<std::uint64_t> starts;
-    std::uint64_t now = 0;
-    bool dtr = true;
-    bool rts = true;
+    FrameStartTimes times;
+    i2c::Decoder decoder(times);
+    i2c::Levels levels;  // DTR is SDA, RTS is SCL
     std::string line;
     while (std::getline(vcd, line)) {
         if (line.size() >= 2 && line[0] == '#') {
-            now = std::stoull(line.substr(1));
-        } else if (line.size() == 2 && (line[0] == '0' || line[0] == '1')) {
-            const bool level = line[0] == '1';
-            if (line[1] == '!') {
-                if (dtr && !level && rts)
-                    starts.push_back(now);
-                dtr = level;
-            } else if (line[1] == '"') {
-                rts = level;
-            }
+            times.now = std::stoull(line.substr(1));
+        } else if (line.size() == 2 && (line[0] == '0' || line[0] == '1') && (line[1] == '!' || line[1] == '"')) {
+            const i2c::Levels before = levels;
+            (line[1] == '!' ? levels.sda : levels.scl) = line[0] == '1';
+            if (levels != before)
+                decoder.Change(before, levels);
         }
     }
-    return starts;
+    return times.starts;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "i2c_decoder.h"
 #include "printable_text.h"
 #include "trace_file.h"
 
@@ -167,11 +168,16 @@ void LineTrace::Write(TracedLine line, bool level)
     movedFrom_ = held_.size();
 }
 
-// Where a frame ends: SDA (DTR) rises while SCL (RTS) is high.
+// Where a frame ends: a stop, by the decoder's rule (SDA, on DTR, rises while
+// SCL, on RTS, is high).
 bool LineTrace::IsStop(TracedLine line, bool level) const
 {
-    return line == TracedLine::DTR && level && levels_[IndexOf(TracedLine::DTR)] == false &&
-           levels_[IndexOf(TracedLine::RTS)] == true;
+    const std::optional<bool>& sda = levels_[IndexOf(TracedLine::DTR)];
+    const std::optional<bool>& scl = levels_[IndexOf(TracedLine::RTS)];
+    if (line != TracedLine::DTR || !sda || !scl)
+        return false;
+    const i2c::Levels before{*sda, *scl};
+    return i2c::ConditionOf(before, {level, before.scl}) == i2c::Condition::Stop;
 }
 
 void LineTrace::WriteOut()

@@ -1,7 +1,5 @@
 #include "i2c_bus.h"
 
-#include <algorithm>
-
 namespace sim {
 
 namespace {
@@ -70,8 +68,6 @@ void I2cBus::Enqueue(PendingDrive drive)
     for (std::size_t i = 0; i < pending_.size(); ++i)
         Apply(pending_[i]);
     pending_.clear();
-    if (listenerRemoved_)
-        DropRemovedListeners();
 }
 
 void I2cBus::Apply(PendingDrive drive)
@@ -110,32 +106,17 @@ void I2cBus::MoveLine(std::size_t driver, BusLine line, bool pullLow)
 
 void I2cBus::Notify(BusLevels before, BusLevels after)
 {
-    for (std::size_t i = 0; i < listeners_.size(); ++i)
-        if (listeners_[i] != nullptr)
-            listeners_[i]->OnBusChange(before, after);
+    listeners_.TellEach([before, after](BusListener* listener) { listener->OnBusChange(before, after); });
 }
 
 void I2cBus::AddListener(BusListener* listener)
 {
-    listeners_.push_back(listener);
+    listeners_.Add(listener);
 }
 
 void I2cBus::RemoveListener(BusListener* listener)
 {
-    // While a change is being told the slot is only emptied, so the loop over
-    // the listeners stays valid.
-    if (delivering_) {
-        std::replace(listeners_.begin(), listeners_.end(), listener, static_cast<BusListener*>(nullptr));
-        listenerRemoved_ = true;
-        return;
-    }
-    std::erase(listeners_, listener);
-}
-
-void I2cBus::DropRemovedListeners()
-{
-    std::erase(listeners_, nullptr);
-    listenerRemoved_ = false;
+    listeners_.RemoveObserver(listener);
 }
 
 }  // namespace sim

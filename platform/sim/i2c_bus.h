@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "i2c_decoder.h"
+#include "observer_list.h"
+
 namespace sim {
 
-struct BusLevels {
-    bool sda = true;
-    bool scl = true;
-    friend bool operator==(BusLevels, BusLevels) = default;
-};
+using BusLevels = i2c::Levels;
 
 enum class BusLine { SDA, SCL };
 
@@ -43,7 +42,8 @@ public:
 
     BusLevels Levels() const { return levels_; }
 
-    // Listeners are told in the order they were added; the bus does not own them.
+    // Listeners are told in the order they were added (observer_list.h says
+    // when one added or removed while they are told hears); the bus does not own them.
     void AddListener(BusListener* listener);
     void RemoveListener(BusListener* listener);
 
@@ -63,15 +63,13 @@ private:
     void Apply(PendingDrive drive);
     void MoveLine(std::size_t driver, BusLine line, bool pullLow);
     void Notify(BusLevels before, BusLevels after);
-    void DropRemovedListeners();
 
     std::vector<Driver> drivers_;
     std::array<int, 2> pullers_{};  // drivers pulling each line low
-    std::vector<BusListener*> listeners_;
+    ObserverList<BusListener*> listeners_;
     std::vector<PendingDrive> pending_;  // keeps its capacity: no allocation per change
     BusLevels levels_;
     bool delivering_ = false;
-    bool listenerRemoved_ = false;
 };
 
 }  // namespace sim

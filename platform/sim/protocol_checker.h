@@ -1,6 +1,7 @@
-// Watches an I2C bus and tells what went over it: frames with their address,
-// data bytes and acknowledges, and protocol violations. History is bounded so
-// that a long run keeps its memory flat.
+// Watches an I2C bus through the one decoder and tells what went over it:
+// frames with their address, data bytes and acknowledges, and protocol
+// violations. History is bounded so that a long run keeps its memory flat.
+// Whoever draws or records the bus takes the decoder's events from here.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "i2c_bus.h"
+#include "i2c_decoder.h"
+#include "observer_list.h"
 
 namespace sim {
 
@@ -19,7 +22,7 @@ struct CheckedFrame {
     bool stopped = false;     // ended by a stop (not a repeated start)
 };
 
-class ProtocolChecker : public BusListener {
+class ProtocolChecker : public BusListener, private i2c::EventSink {
 public:
     static constexpr std::size_t kKeptFrames = 1024;
     static constexpr std::size_t kKeptViolations = 64;
@@ -35,27 +38,25 @@ public:
     const std::deque<std::string>& RecentViolations() const;
     void Clear();
 
+    // Told every decoded event, after the checker has taken it in, under
+    // observer_list.h's rule. The checker does not own them.
+    void AddEventSink(i2c::EventSink* sink);
+    void RemoveEventSink(i2c::EventSink* sink);
+
     void OnBusChange(BusLevels before, BusLevels after) override;
 
 private:
-    void OnStart();
-    void OnStop();
-    void OnClockFall();
+    void OnI2cEvent(const i2c::Event& event) override;
     void EndFrame(bool stopped);
-    void Violation(std::string what);
 
     I2cBus& bus_;
-    bool inFrame_ = false;
-    int clocks_ = 0;  // clocks of the byte being read; the ninth is its acknowledge
-    bool clockRose_ = false;  // since the start or the last fall: the start's own fall is no clock
-    bool sampled_ = true;     // SDA while the clock is high: a clock counts only once it falls
-    std::uint8_t shift_ = 0;
-    bool haveAddress_ = false;
+    i2c::Decoder decoder_{*this};
     CheckedFrame current_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t violationCount_ = 0;
     std::deque<CheckedFrame> frames_;
     std::deque<std::string> violations_;
+    ObserverList<i2c::EventSink*> sinks_;
 };
 
 }  // namespace sim

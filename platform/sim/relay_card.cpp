@@ -24,32 +24,25 @@ bool RelayCard::RelayOn(int relay) const
 
 int RelayCard::Subscribe(FrameObserver observer)
 {
-    const int subscription = nextSubscription_++;
-    observers_.emplace(subscription, std::move(observer));
-    return subscription;
+    return observers_.Add(std::move(observer));
 }
 
 void RelayCard::Unsubscribe(int subscription)
 {
-    const auto found = observers_.find(subscription);
-    if (found == observers_.end())
-        return;
-    if (tellingObservers_)
-        found->second = nullptr;
-    else
-        observers_.erase(found);
+    observers_.Remove(subscription);
 }
 
 void RelayCard::OnBusChange(BusLevels before, BusLevels after)
 {
-    if (before.scl && after.scl) {
-        // SDA moved while the clock was high: a bus condition, never data.
-        if (before.sda && !after.sda)
-            OnStart();
-        else if (!before.sda && after.sda)
-            OnStop();
-        return;
+    // The card answers at the clock's edges, so it keeps its own receiver;
+    // what a start and a stop are it takes from the decoder.
+    switch (i2c::ConditionOf(before, after)) {
+    case i2c::Condition::Start: OnStart(); return;
+    case i2c::Condition::Stop: OnStop(); return;
+    case i2c::Condition::None: break;
     }
+    if (before.scl && after.scl)
+        return;  // both lines stood still
     if (!before.scl && after.scl)
         OnClockRise(after.sda);
     else if (before.scl && !after.scl)
@@ -132,14 +125,7 @@ void RelayCard::EndFrame()
     phase_ = Phase::Idle;
     ++framesReceived_;
     frame_.outputs = outputs_;
-    // An observer may subscribe or unsubscribe while it is told: walking by key
-    // survives that, and a removed observer is only emptied until the walk ends.
-    tellingObservers_ = true;
-    for (auto it = observers_.begin(); it != observers_.end(); it = observers_.upper_bound(it->first))
-        if (it->second)
-            it->second(frame_);
-    tellingObservers_ = false;
-    std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
+    observers_.TellEach([this](const FrameObserver& observer) { observer(frame_); });
 }
 
 }  // namespace sim

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "i2c_bus.h"
+#include "observer_list.h"
 
 namespace sim {
 
@@ -33,7 +33,8 @@ public:
     std::uint64_t FramesReceived() const { return framesReceived_; }
 
     // Told at the end (stop or repeated start) of every frame addressed to the card.
-    // An observer may subscribe or unsubscribe (itself too) while it is told.
+    // An observer may subscribe or unsubscribe (itself too) while it is told,
+    // under observer_list.h's rule.
     using FrameObserver = std::function<void(const CardFrame&)>;
     int Subscribe(FrameObserver observer);
     void Unsubscribe(int subscription);
@@ -64,9 +65,7 @@ private:
     bool pullingSda_ = false;
     CardFrame frame_;
     std::uint64_t framesReceived_ = 0;
-    std::map<int, FrameObserver> observers_;
-    int nextSubscription_ = 1;
-    bool tellingObservers_ = false;
+    ObserverList<FrameObserver> observers_;
 };
 
 }  // namespace sim

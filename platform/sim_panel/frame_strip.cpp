@@ -32,46 +32,53 @@ std::string StripItem::Label() const
     return "?";
 }
 
-FrameStrip::FrameStrip(sim::I2cBus& bus, const sim::ProtocolChecker& checker) : bus_(bus), checker_(checker)
+FrameStrip::FrameStrip(sim::ProtocolChecker& checker) : checker_(checker)
 {
-    bus_.AddListener(this);
+    checker_.AddEventSink(this);
 }
 
-FrameStrip::~FrameStrip() { bus_.RemoveListener(this); }
+FrameStrip::~FrameStrip() { checker_.RemoveEventSink(this); }
 
-int FrameStrip::Subscribe(Observer observer)
+int FrameStrip::Subscribe(Observer observer) { return observers_.Add(std::move(observer)); }
+
+void FrameStrip::Unsubscribe(int subscription) { observers_.Remove(subscription); }
+
+void FrameStrip::OnI2cEvent(const i2c::Event& event)
 {
-    observers_.emplace(nextSubscription_, std::move(observer));
-    return nextSubscription_++;
-}
-
-void FrameStrip::Unsubscribe(int subscription) { observers_.erase(subscription); }
-
-void FrameStrip::OnBusChange(sim::BusLevels before, sim::BusLevels after)
-{
-    // SDA moving while the clock is high is a start or a stop, never data.
-    if (before.scl && after.scl) {
-        if (!after.sda)
-            Begin(before, after, inFrame_ ? StripItem::Kind::RepeatedStart : StripItem::Kind::Start);
-        else if (inFrame_) {
-            Record(after);
-            Add(StripItem::Kind::Stop, Here(), Here(), 0);
-            End();
-        }
+    using Event = i2c::Event;
+    using Kind = StripItem::Kind;
+    if (event.kind == Event::Kind::Start || event.kind == Event::Kind::RepeatedStart) {
+        Begin(event);
         return;
     }
     if (!inFrame_)
-        return;  // an idle bus being set up or let go: no frame
-    Record(after);
-    if (!before.scl && after.scl) {
-        clockRose_ = true;
-        sampled_ = after.sda;
-    }
-    else if (before.scl && !after.scl) {
-        if (clockRose_)
-            ClockFalls();
-        else
-            cellBegin_ = Here();  // the start's own fall opens the first bit
+        return;  // the rest of a frame the bus stood still in
+    switch (event.kind) {
+    case Event::Kind::Change:
+        Record(event.after);
+        break;
+    case Event::Kind::Bit:
+        BitDecoded(event);
+        break;
+    case Event::Kind::Byte:
+        ByteDecoded(event);
+        break;
+    case Event::Kind::Acknowledge:
+        // A receiver pulls SDA low to acknowledge.
+        Add(event.acked ? Kind::Ack : Kind::Nack, event.begin, event.end, event.acked ? 0 : 1);
+        break;
+    case Event::Kind::Violation:
+        current_.flagged = true;
+        current_.verdicts.emplace_back(event.words);
+        break;
+    case Event::Kind::Stop:
+        Record(event.after);
+        Add(Kind::Stop, event.begin, event.end, 0);
+        End();
+        break;
+    case Event::Kind::Start:
+    case Event::Kind::RepeatedStart:
+        break;
     }
 }
 
@@ -83,9 +90,11 @@ void FrameStrip::BusStoodStill()
     End();
 }
 
-// A repeated start ends the frame before it and opens the next one.
-void FrameStrip::Begin(sim::BusLevels before, sim::BusLevels after, StripItem::Kind start)
+// A repeated start ends the frame before it and opens the next one; after a
+// frame the bus stood still in, it opens one as a start does.
+void FrameStrip::Begin(const i2c::Event& start)
 {
+    const bool repeated = start.kind == i2c::Event::Kind::RepeatedStart && inFrame_;
     if (inFrame_)
         End();
     inFrame_ = true;
@@ -96,65 +105,41 @@ void FrameStrip::Begin(sim::BusLevels before, sim::BusLevels after, StripItem::K
     current_.cut = false;
     current_.stopped = false;
     current_.flagged = false;
-    current_.steps.push_back(before);
-    changes_ = 0;
-    Record(after);
-    Add(start, Here(), Here(), 0);
-    cellBegin_ = Here();
-    clockRose_ = false;
-    clocks_ = 0;
-    shift_ = 0;
-    haveAddress_ = false;
-    violationsBefore_ = checker_.ViolationCount();
+    current_.steps.push_back(start.before);
+    Record(start.after);
+    Add(repeated ? StripItem::Kind::RepeatedStart : StripItem::Kind::Start, start.begin, start.end, 0);
     if (opened_)
         opened_();
 }
 
 void FrameStrip::Record(sim::BusLevels after)
 {
-    ++changes_;
     if (current_.steps.size() < kKeptSteps)
         current_.steps.push_back(after);
     else
         current_.cut = true;
 }
 
-// A clock counts once it falls, with SDA as it was while the clock was high.
-void FrameStrip::ClockFalls()
+// The address's bits are drawn with its value once all seven are in; its
+// eighth bit, the direction, and the data byte's value once the byte is.
+void FrameStrip::BitDecoded(const i2c::Event& bit)
 {
-    clockRose_ = false;
-    BitDecoded(sampled_, cellBegin_, Here());
-    cellBegin_ = Here();
+    lastBitBegin_ = bit.begin;
+    if (!bit.address)
+        Add(StripItem::Kind::DataBit, bit.begin, bit.end, bit.value);
+    else if (bit.bit < 7)
+        Add(StripItem::Kind::AddressBit, bit.begin, bit.end, bit.value);
 }
 
-void FrameStrip::BitDecoded(bool bit, std::size_t cellBegin, std::size_t cellEnd)
+void FrameStrip::ByteDecoded(const i2c::Event& byte)
 {
     using Kind = StripItem::Kind;
-    const std::uint8_t value = bit ? 1 : 0;
-    if (clocks_ == 8) {
-        // The acknowledge clock: a receiver pulls SDA low to acknowledge.
-        Add(bit ? Kind::Nack : Kind::Ack, cellBegin, cellEnd, value);
-        clocks_ = 0;
-        shift_ = 0;
-        haveAddress_ = true;
+    if (!byte.address) {
+        Add(Kind::Data, byte.begin, byte.end, byte.value);
         return;
     }
-    if (clocks_ == 0)
-        byteBegin_ = cellBegin;
-    shift_ = static_cast<std::uint8_t>((shift_ << 1) | value);
-    if (haveAddress_) {
-        Add(Kind::DataBit, cellBegin, cellEnd, value);
-        if (clocks_ == 7)
-            Add(Kind::Data, byteBegin_, cellEnd, shift_);
-    }
-    else if (clocks_ < 7) {
-        Add(Kind::AddressBit, cellBegin, cellEnd, value);
-        if (clocks_ == 6)
-            Add(Kind::Address, byteBegin_, cellEnd, shift_);
-    }
-    else
-        Add(Kind::ReadWrite, cellBegin, cellEnd, value);
-    ++clocks_;
+    Add(Kind::Address, byte.begin, lastBitBegin_, static_cast<std::uint8_t>(byte.value >> 1));
+    Add(Kind::ReadWrite, lastBitBegin_, byte.end, byte.value & 1);
 }
 
 void FrameStrip::Add(StripItem::Kind kind, std::size_t begin, std::size_t end, std::uint8_t value)
@@ -167,18 +152,7 @@ void FrameStrip::Add(StripItem::Kind kind, std::size_t begin, std::size_t end, s
 void FrameStrip::End()
 {
     inFrame_ = false;
-    // The checker speaks when a frame ends, and it heard this change first.
-    const std::uint64_t verdicts = checker_.ViolationCount() - violationsBefore_;
-    if (verdicts > 0) {
-        current_.flagged = true;
-        const auto& words = checker_.RecentViolations();
-        const std::size_t kept = std::min<std::size_t>(verdicts, words.size());
-        current_.verdicts.assign(words.end() - static_cast<std::ptrdiff_t>(kept), words.end());
-    }
     std::swap(last_, current_);
     ++framesSeen_;
-    // A copy: an observer may unsubscribe while it is told.
-    const auto observers = observers_;
-    for (const auto& [subscription, observer] : observers)
-        observer(last_);
+    observers_.TellEach([this](const Observer& observer) { observer(last_); });
 }

@@ -1,18 +1,19 @@
 // The last frame that went over the simulated bus, as a logic analyzer with
 // an I2C decoder keeps it: the SCL and SDA levels step by step, in the order
 // the bus changed (the bus has no clock of its own), the items decoded from
-// them, and whether the protocol checker flagged the frame. It knows no
-// window; a view subscribes and draws LastFrame() when told.
+// them by the checker's decoder, and whether the checker flagged the frame.
+// It decodes nothing itself and knows no window; a view subscribes and draws
+// LastFrame() when told.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "i2c_bus.h"
+#include "observer_list.h"
 #include "protocol_checker.h"
 
 struct StripItem {
@@ -54,14 +55,14 @@ struct StripFrame {
     std::vector<std::string> verdicts;  // the checker's words on it
 };
 
-class FrameStrip : public sim::BusListener {
+class FrameStrip : private i2c::EventSink {
 public:
     static constexpr std::size_t kKeptSteps = 1024;
 
-    // Made after the checker, as it is on a bench: a bus tells its listeners
-    // in the order they were added, so the checker has judged each change
-    // before the strip hears it. Both must outlive the strip.
-    FrameStrip(sim::I2cBus& bus, const sim::ProtocolChecker& checker);
+    // It records the events of the checker's decoder, the checker's words on
+    // a frame among them, before the change that ends the frame. The checker
+    // must outlive the strip.
+    explicit FrameStrip(sim::ProtocolChecker& checker);
     ~FrameStrip() override;
     FrameStrip(const FrameStrip&) = delete;
     FrameStrip& operator=(const FrameStrip&) = delete;
@@ -70,7 +71,8 @@ public:
     const StripFrame& LastFrame() const { return last_; }
     std::uint64_t FramesSeen() const { return framesSeen_; }
 
-    // Told after each frame has ended and replaced the last one.
+    // Told after each frame has ended and replaced the last one, under
+    // observer_list.h's rule.
     using Observer = std::function<void(const StripFrame&)>;
     int Subscribe(Observer observer);
     void Unsubscribe(int subscription);
@@ -86,33 +88,21 @@ public:
     // checker's words on it. Nothing when no frame is open.
     void BusStoodStill();
 
-    void OnBusChange(sim::BusLevels before, sim::BusLevels after) override;
-
 private:
-    void Begin(sim::BusLevels before, sim::BusLevels after, StripItem::Kind start);
+    void OnI2cEvent(const i2c::Event& event) override;
+    void Begin(const i2c::Event& start);
     void Record(sim::BusLevels after);
-    void ClockFalls();
-    void BitDecoded(bool bit, std::size_t cellBegin, std::size_t cellEnd);
+    void BitDecoded(const i2c::Event& bit);
+    void ByteDecoded(const i2c::Event& byte);
     void Add(StripItem::Kind kind, std::size_t begin, std::size_t end, std::uint8_t value);
     void End();
-    std::size_t Here() const { return changes_; }
 
-    sim::I2cBus& bus_;
-    const sim::ProtocolChecker& checker_;
+    sim::ProtocolChecker& checker_;
     bool inFrame_ = false;
     StripFrame current_;
-    std::size_t changes_ = 0;        // of the frame so far, kept or not
-    std::size_t cellBegin_ = 0;      // the clock fall that opened the bit being clocked
-    std::size_t byteBegin_ = 0;      // the clock fall that opened the byte's first bit
-    bool clockRose_ = false;         // since the last fall: the start's own fall is no clock
-    bool sampled_ = true;            // SDA while the clock is high
-    int clocks_ = 0;                 // of the byte; the ninth is its acknowledge
-    std::uint8_t shift_ = 0;
-    bool haveAddress_ = false;
-    std::uint64_t violationsBefore_ = 0;
+    std::size_t lastBitBegin_ = 0;  // of the bit told last: the address's R/W bit is drawn apart
     StripFrame last_;
     std::uint64_t framesSeen_ = 0;
-    std::map<int, Observer> observers_;
+    sim::ObserverList<Observer> observers_;
     std::function<void()> opened_;
-    int nextSubscription_ = 1;
 };

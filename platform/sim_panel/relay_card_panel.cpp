@@ -18,7 +18,7 @@ QString FrameCountText(std::uint64_t frames) { return QStringLiteral("frames: %1
 }  // namespace
 
 RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
-    : QWidget(parent, Qt::Window), card_(*bench.card), strip_(bench.bus, bench.checker)
+    : QWidget(parent, Qt::Window), card_(*bench.card), strip_(bench.checker)
 {
     setWindowTitle(QStringLiteral("Relay card (simulated)"));
     setObjectName(QStringLiteral("RelayCardPanel"));

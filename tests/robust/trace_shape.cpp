@@ -4,9 +4,28 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "i2c_decoder.h"
 #include "vcd_reader.h"
 
 namespace {
+
+// A stop with no start before it (the bus idled from low lines) ends no frame.
+class ShapeCounter : public i2c::EventSink {
+public:
+    explicit ShapeCounter(TraceShape& shape) : shape_(shape) {}
+    void OnI2cEvent(const i2c::Event& event) override
+    {
+        using Kind = i2c::Event::Kind;
+        shape_.starts += event.kind == Kind::Start || event.kind == Kind::RepeatedStart;
+        if (event.kind == Kind::Stop) {
+            ++shape_.stops;
+            shape_.endsWithStop = true;
+        }
+    }
+
+private:
+    TraceShape& shape_;
+};
 
 std::string LastLineOf(const std::string& path)
 {
@@ -41,22 +60,24 @@ TraceShape ShapeOf(const std::string& path)
         return shape;
     }
     shape.readable = true;
-    // A stop with no start before it (the bus idled from low lines) ends no frame.
+    // Counted from a change whose levels before it are known: the first
+    // records only say where the lines stand.
+    ShapeCounter counter(shape);
+    i2c::Decoder decoder(counter);
     int sda = -1, scl = -1;
-    bool inFrame = false;
     for (const VcdRecord& record : trace.records) {
-        if (record.wire == "RTS") {
-            scl = record.level;
-            shape.endsWithStop = false;
-        } else if (record.wire == "DTR") {
-            const bool start = sda == 1 && !record.level && scl == 1;
-            const bool stop = sda == 0 && record.level && scl == 1 && inFrame;
-            shape.starts += start;
-            shape.stops += stop;
-            shape.endsWithStop = stop;
-            inFrame = (inFrame || start) && !stop;
-            sda = record.level;
-        }
+        if (record.wire != "DTR" && record.wire != "RTS")
+            continue;
+        int& line = record.wire == "DTR" ? sda : scl;
+        const i2c::Levels before{sda == 1, scl == 1};
+        const bool known = sda >= 0 && scl >= 0 && line != int(record.level);
+        line = record.level;
+        shape.endsWithStop = false;
+        if (!known)
+            continue;
+        const i2c::Levels after{sda == 1, scl == 1};
+        shape.stopConditions += i2c::ConditionOf(before, after) == i2c::Condition::Stop;
+        decoder.Change(before, after);
     }
     const std::string last = LastLineOf(path);
     shape.closed = !trace.records.empty() && last.size() > 1 && last[0] == '#' &&

@@ -1,6 +1,11 @@
 // What the checker makes of what goes over the bus, well formed or not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "bit_master.h"
 #include "protocol_checker.h"
 #include "relay_card.h"
@@ -36,12 +41,7 @@ TEST_F(Checked, AWellFormedFrameIsRecordedWithItsAcknowledges)
 
 TEST_F(Checked, IdlingAndClockingAnIdleBusAreNoFrames)
 {
-    master.Scl(false);
-    master.Sda(false);
-    master.Scl(true);
-    master.Sda(true);  // a stop outside a frame, as idling a port does
-    master.Scl(false);
-    master.Scl(true);
+    master.IdleTheBusAndClockIt();
     EXPECT_EQ(checker.FrameCount(), 0u);
     EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
 }
@@ -53,6 +53,62 @@ TEST_F(Checked, ARepeatedStartEndsAFrameWithoutAStop)
     EXPECT_FALSE(checker.RecentFrames()[0].stopped);
     EXPECT_TRUE(checker.RecentFrames()[1].stopped);
     EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
+}
+
+// What the checker tells whoever records the bus, as words: "S", "Sr", "P",
+// "b1" a bit, "B0x70" a byte's eight bits, "A0x70"/"N0x70" it acknowledged
+// or not, "V:words". A line moving with nothing decoded is left out.
+class EventWords : public i2c::EventSink {
+public:
+    explicit EventWords(sim::ProtocolChecker& checker) : checker_(checker) { checker_.AddEventSink(this); }
+    ~EventWords() override { checker_.RemoveEventSink(this); }
+    void OnI2cEvent(const i2c::Event& event) override
+    {
+        using Kind = i2c::Event::Kind;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", event.value);
+        switch (event.kind) {
+        case Kind::Start: words.push_back("S"); break;
+        case Kind::RepeatedStart: words.push_back("Sr"); break;
+        case Kind::Stop: words.push_back("P"); break;
+        case Kind::Bit: words.push_back("b" + std::to_string(event.value)); break;
+        case Kind::Byte: words.push_back(std::string("B") + hex); break;
+        case Kind::Acknowledge: words.push_back((event.acked ? "A" : "N") + std::string(hex)); break;
+        case Kind::Violation: words.push_back("V:" + std::string(event.words)); break;
+        case Kind::Change: break;
+        }
+    }
+    // The bits of a byte as the decoder tells them, most significant first.
+    static std::vector<std::string> BitsOf(std::uint8_t value)
+    {
+        std::vector<std::string> bits;
+        for (int bit = 7; bit >= 0; --bit)
+            bits.push_back("b" + std::to_string((value >> bit) & 1));
+        return bits;
+    }
+    std::vector<std::string> words;
+
+private:
+    sim::ProtocolChecker& checker_;
+};
+
+TEST_F(Checked, TellsItsEventsInTheOrderTheBusWentThem)
+{
+    EventWords told(checker);
+    Frame(0xA5);
+    master.Start();
+    master.Stop();
+
+    std::vector<std::string> expected{"S"};
+    for (const auto& [byte, hex] : {std::pair{0x70, "0x70"}, std::pair{0xA5, "0xA5"}}) {
+        const auto bits = EventWords::BitsOf(static_cast<std::uint8_t>(byte));
+        expected.insert(expected.end(), bits.begin(), bits.end());
+        expected.push_back(std::string("B") + hex);
+        expected.push_back(std::string("A") + hex);
+    }
+    expected.insert(expected.end(),
+                    {"P", "S", "V:stop right after the start: frame 2 has no address byte", "P"});
+    EXPECT_EQ(told.words, expected);
 }
 
 struct BrokenFrame {

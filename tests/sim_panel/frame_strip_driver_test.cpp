@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(SimulatedBus, TheStripShowsTheFrameOfRelays1And3AsTheDriverSendsIt)
 {
-    FrameStrip strip(Bench().bus, Bench().checker);
+    FrameStrip strip(Bench().checker);
     SendCardFrame(0x05);
 
     std::vector<std::string> labels;

@@ -63,7 +63,7 @@ std::vector<const StripItem*> OfKinds(const StripFrame& frame, std::initializer_
 class Strip : public ::testing::Test {
 protected:
     explicit Strip(bool withCard = true)
-        : card(withCard ? std::make_unique<sim::RelayCard>(bus) : nullptr), strip(bus, checker)
+        : card(withCard ? std::make_unique<sim::RelayCard>(bus) : nullptr), strip(checker)
     {
         strip.Subscribe([this](const StripFrame& frame) { told.push_back(Labels(frame)); });
     }
@@ -103,12 +103,7 @@ protected:
 TEST_F(Strip, BeforeAnyFrameThereIsNothingToDraw)
 {
     // Setting up and letting go of an idle bus is no frame.
-    master.Scl(false);
-    master.Sda(false);
-    master.Scl(true);
-    master.Sda(true);  // a stop outside a frame, as idling a port does
-    master.Scl(false);
-    master.Scl(true);
+    master.IdleTheBusAndClockIt();
     EXPECT_TRUE(strip.LastFrame().steps.empty());
     EXPECT_TRUE(strip.LastFrame().items.empty());
     EXPECT_EQ(strip.FramesSeen(), 0u);

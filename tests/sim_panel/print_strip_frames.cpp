@@ -69,7 +69,7 @@ int main()
         return 1;
     }
     {
-        FrameStrip strip(bench->bus, bench->checker);
+        FrameStrip strip(bench->checker);
         strip.Subscribe(PrintFrame);
         SendRelayState(true, false, true);
         for (const std::uint8_t byte : {0x00, 0xFF, 0xA5})

@@ -84,6 +84,18 @@ public:
         Stop();
     }
 
+    // Lines set up and let go as idling a port does, with a stop outside any
+    // frame, then one clock on the idle bus: no frame.
+    void IdleTheBusAndClockIt()
+    {
+        Scl(false);
+        Sda(false);
+        Scl(true);
+        Sda(true);
+        Scl(false);
+        Scl(true);
+    }
+
     void Sda(bool high) { bus_.Drive(driver_, sim::BusLine::SDA, !high); }
     void Scl(bool high) { bus_.Drive(driver_, sim::BusLine::SCL, !high); }
 

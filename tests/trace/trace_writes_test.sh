@@ -3,10 +3,11 @@
 # make no system calls of their own. The trace file gets one write for its
 # header, one for each stop on the bus (the idle bus's, then each frame's),
 # and one for the closing time stamp.
-# usage: trace_writes_test.sh DEMO_PROGRAM WORK_DIR    (exit 77 when strace is not installed)
+# usage: trace_writes_test.sh DEMO_PROGRAM WORK_DIR PRINT_TRACE_SHAPE    (exit 77 when strace is not installed)
 set -euo pipefail
 demo=$1
 work=$2
+shape_tool=$3
 mkdir -p "$work"
 trace="$work/writes.vcd"
 log="$work/writes.strace"
@@ -28,11 +29,9 @@ window=$(awk -v path="\"$trace\"" -v close_call="close($fd)" \
 writes=$(grep -c "^write($fd, " <<<"$window" || true)
 others=$(grep -v -E "^(write|newfstatat|fstat|flock|ftruncate|fcntl|close)\($fd,|^rt_sigaction|^openat\(AT_FDCWD, \"$trace\"" <<<"$window" | grep -c . || true)
 
-# Stops, read off the trace: DTR (SDA) rises while RTS (SCL) is high.
-stops=$(awk '
-  /^[01]!$/ { level = substr($0, 1, 1); if (dtr == "0" && level == "1" && rts == "1") stops++; dtr = level }
-  /^[01]"$/ { rts = substr($0, 1, 1) }
-  END { print stops + 0 }' "$trace")
+# Stops, read off the trace by the I2C decoder's own rule.
+stops=$("$shape_tool" "$trace" | sed -n 's/^stop_conditions=//p')
+[ -n "$stops" ] || { echo "$trace is no readable trace"; exit 1; }
 
 expected=$((1 + stops + 1))
 echo "trace file: $writes writes for $stops stops (expected $expected); other system calls while it was open: $others"

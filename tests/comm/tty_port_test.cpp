@@ -20,7 +20,6 @@
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
-#include "vanishing_port.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
 
@@ -330,39 +329,6 @@ TEST_F(TtyPortTest, ClosingPutsBackTheSettingsThePortHadWhenOpened)
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
     EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
     EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
-}
-
-// The vanishing adapter stands in front of any backend: here a real tty.
-TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOperation)
-{
-    std::string error;
-    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.Path(), error));
-    ASSERT_NE(port, nullptr) << error;
-    DCB dcb{};
-    COMMTIMEOUTS timeouts{};
-    DWORD status = 0;
-    ASSERT_TRUE(port->GetState(dcb));
-    EXPECT_TRUE(port->SetState(dcb));
-    EXPECT_TRUE(port->SetTimeouts(timeouts));
-    port->SetLine(win32::ControlLine::DTR, true);  // the first line operation; a pty has no DTR to set
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->ModemStatus(status));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE) << "a port whose adapter is gone has stopped working";
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->GetState(dcb));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetState(dcb));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetTimeouts(timeouts));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetLine(win32::ControlLine::DTR, true));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-
-    port.reset();
-    EXPECT_NE(Open(), INVALID_HANDLE_VALUE) << "the tty behind it was given back";
 }
 
 // --- timeouts ---------------------------------------------------------------

@@ -85,36 +85,21 @@ TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
     }
 }
 
-// The short form always sets the flow control: without x or p, none at all.
-void NoHandshake(DCB& dcb)
+// The short form always sets the flow control: without x or p, none at all;
+// x is XON/XOFF both ways, p the hardware handshake on all four lines.
+void Flow(DCB& dcb, bool xon, bool hardware)
 {
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fOutX = xon ? 1 : 0;
+    dcb.fInX = xon ? 1 : 0;
+    dcb.fOutxCtsFlow = hardware ? 1 : 0;
+    dcb.fOutxDsrFlow = hardware ? 1 : 0;
+    dcb.fDtrControl = hardware ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = hardware ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
 }
 
-void Xon(DCB& dcb)
-{
-    dcb.fOutX = 1;
-    dcb.fInX = 1;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-}
-
-void HardwareHandshake(DCB& dcb)
-{
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fOutxCtsFlow = 1;
-    dcb.fOutxDsrFlow = 1;
-    dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-    dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-}
+void NoHandshake(DCB& dcb) { Flow(dcb, false, false); }
+void Xon(DCB& dcb) { Flow(dcb, true, false); }
+void HardwareHandshake(DCB& dcb) { Flow(dcb, false, true); }
 
 const AcceptedMode shortForms[] = {
     {"RelayCardMode", "com2:91200,N,8,1",

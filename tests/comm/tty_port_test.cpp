@@ -98,15 +98,8 @@ void PrintTo(const Framing& framing, std::ostream* out)
     *out << framing.name;
 }
 
-BYTE ByteSizeOf(tcflag_t cflag)
-{
-    switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
-    }
-}
+// The CSIZE flag of five to eight data bits, as the kernel names them.
+constexpr tcflag_t kSizeFlags[] = {CS5, CS6, CS7, CS8};
 
 class TtyFramingTest : public TtyPortTest, public ::testing::WithParamInterface<Framing> {};
 
@@ -146,7 +139,8 @@ TEST_P(TtyFramingTest, ReadsBackWhatThePortHoldsAndThePortRunsRaw)
         EXPECT_EQ(got.XonChar, 0x11);
         EXPECT_EQ(got.XoffChar, 0x13);
     }
-    EXPECT_EQ(got.ByteSize, ByteSizeOf(seen.c_cflag));
+    ASSERT_TRUE(got.ByteSize >= 5 && got.ByteSize <= 8) << int{got.ByteSize};
+    EXPECT_EQ(seen.c_cflag & CSIZE, kSizeFlags[got.ByteSize - 5]) << "reports the size the pty holds";
     if (want.byteSize == 8 && want.parity == NOPARITY) {
         EXPECT_EQ(got.ByteSize, 8);
         EXPECT_EQ(got.Parity, NOPARITY);

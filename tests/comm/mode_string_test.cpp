@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "row_name.h"
 #include "win32_comm.h"
 
 namespace {
@@ -62,11 +63,6 @@ void PrintTo(const AcceptedMode& accepted, std::ostream* out)
     for (const char* c = accepted.mode; *c != '\0'; ++c)
         *out << (*c == '\t' ? std::string("\\t") : std::string(1, *c));
     *out << '"';
-}
-
-std::string NameOf(const ::testing::TestParamInfo<AcceptedMode>& info)
-{
-    return info.param.name;
 }
 
 class AcceptedModeString : public ::testing::TestWithParam<AcceptedMode> {};
@@ -134,7 +130,7 @@ const AcceptedMode shortForms[] = {
     {"StopBitsOf110BaudNamed", "110,n,8,1", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
     {"StopBitsOf110BaudWithRetry", "110,,,,p", [](DCB& d) { HardwareHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
 };
-INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), NameOf);
+INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), RowName<AcceptedMode>);
 
 const AcceptedMode oldBaudAbbreviations[] = {
     {"b11", "11", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},     {"b15", "15", [](DCB& d) { NoHandshake(d); d.BaudRate = 150; }},
@@ -143,7 +139,7 @@ const AcceptedMode oldBaudAbbreviations[] = {
     {"b48", "48", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
     {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; d.StopBits = ONESTOPBIT; }}, {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
 };
-INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), NameOf);
+INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), RowName<AcceptedMode>);
 
 // Whatever else it names, a keyword string that names no stop bits sets one
 // (two at 110 baud).
@@ -181,7 +177,7 @@ const AcceptedMode keywordForms[] = {
          d.fRtsControl = RTS_CONTROL_DISABLE; d.fOutX = 0; d.fInX = 0; d.fDsrSensitivity = 0;
      }},
 };
-INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), NameOf);
+INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), RowName<AcceptedMode>);
 
 const AcceptedMode devicePrefixes[] = {
     {"Lower", "com1:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
@@ -195,7 +191,7 @@ const AcceptedMode devicePrefixes[] = {
      [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
     {"WithoutColonBeforeKeywords", "COM2 baud=4800", [](DCB& d) { d.BaudRate = 4800; d.StopBits = ONESTOPBIT; }},
 };
-INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), NameOf);
+INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), RowName<AcceptedMode>);
 
 // --- Strings that are refused: FALSE, and not one byte of the DCB changes.
 

@@ -17,6 +17,7 @@
 
 #include "kernel_refusal.h"
 #include "pty.h"
+#include "row_name.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
@@ -71,13 +72,6 @@ protected:
     ScopedEnv env_{"COM7", pty_.Path()};
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
-
-// Each table row carries its own name, for readable test names.
-template <typename Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row)
-{
-    return row.param.name;
-}
 
 // --- framing ----------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "file_text.h"
 #include "line_trace.h"
 #include "printable_text.h"
+#include "row_name.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 
@@ -251,6 +252,6 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors),
-                         [](const ::testing::TestParamInfo<WriteErrorCase>& param) { return param.param.name; });
+                         RowName<WriteErrorCase>);
 
 }  // namespace

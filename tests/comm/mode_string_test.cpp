@@ -81,21 +81,18 @@ TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
     }
 }
 
-// The short form always sets the flow control: without x or p, none at all;
-// x is XON/XOFF both ways, p the hardware handshake on all four lines.
-void Flow(DCB& dcb, bool xon, bool hardware)
+// The short form always sets the flow control: without x or p, none at all.
+// DTR and RTS take the same control (ENABLE, or HANDSHAKE for p).
+void Flow(DCB& dcb, DWORD xonXoff, DWORD dsrCts, DWORD lineControl)
 {
-    dcb.fOutX = xon ? 1 : 0;
-    dcb.fInX = xon ? 1 : 0;
-    dcb.fOutxCtsFlow = hardware ? 1 : 0;
-    dcb.fOutxDsrFlow = hardware ? 1 : 0;
-    dcb.fDtrControl = hardware ? DTR_CONTROL_HANDSHAKE : DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = hardware ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    dcb.fOutX = dcb.fInX = xonXoff;
+    dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = dsrCts;
+    dcb.fDtrControl = dcb.fRtsControl = lineControl;
 }
 
-void NoHandshake(DCB& dcb) { Flow(dcb, false, false); }
-void Xon(DCB& dcb) { Flow(dcb, true, false); }
-void HardwareHandshake(DCB& dcb) { Flow(dcb, false, true); }
+void NoHandshake(DCB& dcb) { Flow(dcb, 0, 0, DTR_CONTROL_ENABLE); }
+void Xon(DCB& dcb) { Flow(dcb, 1, 0, DTR_CONTROL_ENABLE); }
+void HardwareHandshake(DCB& dcb) { Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE); }
 
 const AcceptedMode shortForms[] = {
     {"RelayCardMode", "com2:91200,N,8,1",

@@ -161,7 +161,9 @@ TYPED_TEST(VanishingAdapter, CallsAnswerUpToTheNthLineOperationAndFailAsAStopped
         EXPECT_TRUE(SetCommTimeouts(port, &timeouts));
         for (std::uint64_t operation = 1; operation < failFrom; ++operation) {
             SetLastError(kUntouched);
-            const BOOL result = EscapeCommFunction(port, operation % 2 == 0 ? SETDTR : CLRDTR);
+            DWORD status = 0;
+            const BOOL result =
+                operation % 2 == 0 ? GetCommModemStatus(port, &status) : EscapeCommFunction(port, CLRDTR);
             EXPECT_TRUE(TypeParam::AnsweredAsThePortDoes(result)) << "line operation " << operation;
         }
         for (const Call& call : kCallsOnAVanishedPort) {

@@ -31,7 +31,8 @@ namespace {
 // COM2 on the simulated card, with the strip and its view as the panel has them.
 class StripOnTheCard {
 public:
-    StripOnTheCard()
+    // A benchmark that cannot have its frame is skipped with why.
+    explicit StripOnTheCard(benchmark::State& state)
     {
         setenv("COM2", "sim", 1);
         unsetenv("COM2_TRACE");
@@ -45,6 +46,8 @@ public:
             image_ = QImage(view_->size(), QImage::Format_ARGB32_Premultiplied);
         }
         SendRelayFrame(0x05);
+        if (!Ready())
+            state.SkipWithError("no frame on the simulated card");
     }
     ~StripOnTheCard()
     {
@@ -70,9 +73,7 @@ private:
 
 void BM_DrawFrame(benchmark::State& state)
 {
-    StripOnTheCard card;
-    if (!card.Ready())
-        state.SkipWithError("no frame on the simulated card");
+    StripOnTheCard card(state);
     for (auto _ : state) {
         card.Draw();
         benchmark::DoNotOptimize(card.Image().constBits());
@@ -81,9 +82,7 @@ void BM_DrawFrame(benchmark::State& state)
 
 void BM_DrawFlaggedFrame(benchmark::State& state)
 {
-    StripOnTheCard card;
-    if (!card.Ready())
-        state.SkipWithError("no frame on the simulated card");
+    StripOnTheCard card(state);
     StripFrame flagged = card.Frame();
     flagged.flagged = true;
     flagged.verdicts = {"stop after 3 clocks of byte 2 in frame 1"};
@@ -98,9 +97,7 @@ void BM_DrawFlaggedFrame(benchmark::State& state)
 
 void BM_SendAndDrawFrame(benchmark::State& state)
 {
-    StripOnTheCard card;
-    if (!card.Ready())
-        state.SkipWithError("no frame on the simulated card");
+    StripOnTheCard card(state);
     std::uint8_t byte = 0;
     for (auto _ : state) {
         SendRelayFrame(byte++);

@@ -20,18 +20,12 @@ int main(int argc, char** argv)
 
     QGroupBox group(QString::fromUtf8("Byte für Relaiskarte"), &form);
     group.setGeometry(8, 8, 161, 105);
-    QCheckBox relay1("Relais 1", &group);
-    QCheckBox relay2("Relais 2", &group);
-    QCheckBox relay3("Relais 3", &group);
-    relay1.setGeometry(16, 24, 97, 17);
-    relay2.setGeometry(16, 48, 97, 17);
-    relay3.setGeometry(16, 72, 97, 17);
-    QPushButton send("Send Byte zur Relaiskarte", &form);
-    QPushButton on("Timer ON", &form);
-    QPushButton off("Timer OFF", &form);
-    send.setGeometry(8, 120, 161, 25);
-    on.setGeometry(8, 152, 161, 25);
-    off.setGeometry(8, 184, 161, 25);
+    // Owned by their parents, as the form's own controls are.
+    for (int relay = 0; relay < 3; ++relay)
+        (new QCheckBox(QStringLiteral("Relais %1").arg(relay + 1), &group))->setGeometry(16, 24 + 24 * relay, 97, 17);
+    const char* const buttons[] = {"Send Byte zur Relaiskarte", "Timer ON", "Timer OFF"};
+    for (int button = 0; button < 3; ++button)
+        (new QPushButton(buttons[button], &form))->setGeometry(8, 120 + 32 * button, 161, 25);
     QTimer timer;
     timer.setInterval(500);
 

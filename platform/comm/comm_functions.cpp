@@ -115,6 +115,15 @@ PortEntry* PortOf(HANDLE handle, const void* argument)
     return nullptr;
 }
 
+// A call on the port behind handle that takes a pointer: call(entry) once the
+// handle is open and the pointer given; FALSE when any of it fails.
+template <class Call>
+BOOL PortCall(HANDLE handle, const void* argument, Call call)
+{
+    PortEntry* entry = PortOf(handle, argument);
+    return entry != nullptr && call(*entry) ? TRUE : FALSE;
+}
+
 TracedLine TracedLineOf(win32::ControlLine line)
 {
     return line == win32::ControlLine::DTR ? TracedLine::DTR : TracedLine::RTS;
@@ -210,39 +219,35 @@ BOOL WINAPI CloseHandle(HANDLE hObject)
 
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    const PortEntry* entry = PortOf(hFile, lpDCB);
-    return entry != nullptr && entry->backend->GetState(*lpDCB) ? TRUE : FALSE;
+    return PortCall(hFile, lpDCB, [lpDCB](PortEntry& entry) { return entry.backend->GetState(*lpDCB); });
 }
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    PortEntry* entry = PortOf(hFile, lpDCB);
-    if (entry == nullptr)
-        return FALSE;
-    if (!entry->backend->SetState(*lpDCB))
-        return FALSE;
-    ApplyLineControlOf(*lpDCB, *entry);
-    return TRUE;
+    return PortCall(hFile, lpDCB, [lpDCB](PortEntry& entry) {
+        if (!entry.backend->SetState(*lpDCB))
+            return false;
+        ApplyLineControlOf(*lpDCB, entry);
+        return true;
+    });
 }
 
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    PortEntry* entry = PortOf(hFile, lpCommTimeouts);
-    if (entry == nullptr)
-        return FALSE;
-    if (!entry->backend->SetTimeouts(*lpCommTimeouts))
-        return FALSE;
-    entry->timeouts = *lpCommTimeouts;
-    return TRUE;
+    return PortCall(hFile, lpCommTimeouts, [lpCommTimeouts](PortEntry& entry) {
+        if (!entry.backend->SetTimeouts(*lpCommTimeouts))
+            return false;
+        entry.timeouts = *lpCommTimeouts;
+        return true;
+    });
 }
 
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    const PortEntry* entry = PortOf(hFile, lpCommTimeouts);
-    if (entry == nullptr)
-        return FALSE;
-    *lpCommTimeouts = entry->timeouts;
-    return TRUE;
+    return PortCall(hFile, lpCommTimeouts, [lpCommTimeouts](const PortEntry& entry) {
+        *lpCommTimeouts = entry.timeouts;
+        return true;
+    });
 }
 
 BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
@@ -264,17 +269,14 @@ BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc)
 // A port that cannot tell its lines reports none of them on: the status is 0.
 BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat)
 {
-    PortEntry* entry = PortOf(hFile, lpModemStat);
-    if (entry == nullptr)
-        return FALSE;
-    DWORD status = 0;
-    const bool answered = entry->backend->ModemStatus(status);
-    *lpModemStat = status;
-    if (!answered)
-        return FALSE;
-    if (entry->trace) {
-        entry->trace->Record(TracedLine::CTS, (status & MS_CTS_ON) != 0);
-        entry->trace->EndOfCall();
-    }
-    return TRUE;
+    return PortCall(hFile, lpModemStat, [lpModemStat](PortEntry& entry) {
+        DWORD status = 0;
+        const bool answered = entry.backend->ModemStatus(status);
+        *lpModemStat = status;
+        if (answered && entry.trace) {
+            entry.trace->Record(TracedLine::CTS, (status & MS_CTS_ON) != 0);
+            entry.trace->EndOfCall();
+        }
+        return answered;
+    });
 }

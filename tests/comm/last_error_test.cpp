@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "row_name.h"
 #include "scoped_env.h"
 #include "win32_comm.h"
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedOpen{"SettingNamesNoPort", "COM5", "bogus", ERROR_FILE_NOT_FOUND},
                       FailedOpen{"SettingEmpty", "COM5", "", ERROR_FILE_NOT_FOUND},
                       FailedOpen{"MissingTty", "COM5", "/dev/relaycard-no-such-tty", ERROR_FILE_NOT_FOUND}),
-    [](const ::testing::TestParamInfo<FailedOpen>& row) { return std::string(row.param.name); });
+    RowName<FailedOpen>);
 
 TEST(LastError, ASimulatedPortThatIsHeldIsDeniedAndAnOpenThatWorksClearsTheError)
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "row_name.h"
 #include "win32_comm.h"
 
 namespace {
@@ -64,11 +65,6 @@ void PrintTo(const AcceptedMode& accepted, std::ostream* out)
     *out << '"';
 }
 
-std::string NameOf(const ::testing::TestParamInfo<AcceptedMode>& info)
-{
-    return info.param.name;
-}
-
 class AcceptedModeString : public ::testing::TestWithParam<AcceptedMode> {};
 
 TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
@@ -86,35 +82,17 @@ TEST_P(AcceptedModeString, ChangesOnlyWhatItNames)
 }
 
 // The short form always sets the flow control: without x or p, none at all.
-void NoHandshake(DCB& dcb)
+// DTR and RTS take the same control (ENABLE, or HANDSHAKE for p).
+void Flow(DCB& dcb, DWORD xonXoff, DWORD dsrCts, DWORD lineControl)
 {
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fOutX = dcb.fInX = xonXoff;
+    dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = dsrCts;
+    dcb.fDtrControl = dcb.fRtsControl = lineControl;
 }
 
-void Xon(DCB& dcb)
-{
-    dcb.fOutX = 1;
-    dcb.fInX = 1;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-}
-
-void HardwareHandshake(DCB& dcb)
-{
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fOutxCtsFlow = 1;
-    dcb.fOutxDsrFlow = 1;
-    dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-    dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-}
+void NoHandshake(DCB& dcb) { Flow(dcb, 0, 0, DTR_CONTROL_ENABLE); }
+void Xon(DCB& dcb) { Flow(dcb, 1, 0, DTR_CONTROL_ENABLE); }
+void HardwareHandshake(DCB& dcb) { Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE); }
 
 const AcceptedMode shortForms[] = {
     {"RelayCardMode", "com2:91200,N,8,1",
@@ -149,7 +127,7 @@ const AcceptedMode shortForms[] = {
     {"StopBitsOf110BaudNamed", "110,n,8,1", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
     {"StopBitsOf110BaudWithRetry", "110,,,,p", [](DCB& d) { HardwareHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
 };
-INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), NameOf);
+INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), RowName<AcceptedMode>);
 
 const AcceptedMode oldBaudAbbreviations[] = {
     {"b11", "11", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},     {"b15", "15", [](DCB& d) { NoHandshake(d); d.BaudRate = 150; }},
@@ -158,7 +136,7 @@ const AcceptedMode oldBaudAbbreviations[] = {
     {"b48", "48", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
     {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; d.StopBits = ONESTOPBIT; }}, {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
 };
-INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), NameOf);
+INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), RowName<AcceptedMode>);
 
 // Whatever else it names, a keyword string that names no stop bits sets one
 // (two at 110 baud).
@@ -196,7 +174,7 @@ const AcceptedMode keywordForms[] = {
          d.fRtsControl = RTS_CONTROL_DISABLE; d.fOutX = 0; d.fInX = 0; d.fDsrSensitivity = 0;
      }},
 };
-INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), NameOf);
+INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), RowName<AcceptedMode>);
 
 const AcceptedMode devicePrefixes[] = {
     {"Lower", "com1:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
@@ -210,7 +188,7 @@ const AcceptedMode devicePrefixes[] = {
      [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
     {"WithoutColonBeforeKeywords", "COM2 baud=4800", [](DCB& d) { d.BaudRate = 4800; d.StopBits = ONESTOPBIT; }},
 };
-INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), NameOf);
+INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), RowName<AcceptedMode>);
 
 // --- Strings that are refused: FALSE, and not one byte of the DCB changes.
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "printable_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"overlong_slash", "\xc0\xaf", "\\xC0\\xAF"},
                       Shown{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
                       Shown{"nul", std::string("a\0b", 3), "a\\x00b"}),
-    [](const ::testing::TestParamInfo<Shown>& value) { return std::string(value.param.name); });
+    RowName<Shown>);
 
 TEST(PrintableText, LongValueCutShortWithItsSize)
 {

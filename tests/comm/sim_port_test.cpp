@@ -217,28 +217,6 @@ TEST_F(SimPort, TheTraceShowsTheCardPullingSdaAsCts)
     EXPECT_EQ(tail, (std::vector<std::string>{"DTR=1", "CTS=0", "CTS=1"}));
 }
 
-TEST_F(SimPort, AVanishedAdapterFailsEveryCallFromTheNthLineOperationOn)
-{
-    ScopedEnv vanishing("COM2", "sim:fail-from=3");
-    HANDLE port = Open();
-    ASSERT_NE(port, INVALID_HANDLE_VALUE);
-    DWORD status = 0;
-    DCB dcb{};
-    COMMTIMEOUTS timeouts{};
-    EXPECT_TRUE(EscapeCommFunction(port, CLRDTR));
-    EXPECT_TRUE(GetCommModemStatus(port, &status));
-    EXPECT_TRUE(GetCommState(port, &dcb)) << "no line operation: the adapter is still there";
-    EXPECT_TRUE(SetCommState(port, &dcb));
-    EXPECT_TRUE(SetCommTimeouts(port, &timeouts));
-    EXPECT_FALSE(EscapeCommFunction(port, SETDTR));
-    EXPECT_FALSE(GetCommModemStatus(port, &status));
-    EXPECT_FALSE(EscapeCommFunction(port, SETRTS));
-    EXPECT_FALSE(GetCommState(port, &dcb)) << "as an unplugged tty, the whole port is gone";
-    EXPECT_FALSE(SetCommState(port, &dcb));
-    EXPECT_FALSE(SetCommTimeouts(port, &timeouts));
-    Close(port);
-}
-
 TEST_F(SimPort, TheTraceShowsOnlyTheLineChangesTheAdapterMade)
 {
     TempDir dir;

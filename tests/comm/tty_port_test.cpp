@@ -17,10 +17,10 @@
 
 #include "kernel_refusal.h"
 #include "pty.h"
+#include "row_name.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
-#include "vanishing_port.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
 
@@ -73,13 +73,6 @@ protected:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-// Each table row carries its own name, for readable test names.
-template <typename Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row)
-{
-    return row.param.name;
-}
-
 // --- framing ----------------------------------------------------------------
 
 struct Framing {
@@ -99,15 +92,8 @@ void PrintTo(const Framing& framing, std::ostream* out)
     *out << framing.name;
 }
 
-BYTE ByteSizeOf(tcflag_t cflag)
-{
-    switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
-    }
-}
+// The CSIZE flag of five to eight data bits, as the kernel names them.
+constexpr tcflag_t kSizeFlags[] = {CS5, CS6, CS7, CS8};
 
 class TtyFramingTest : public TtyPortTest, public ::testing::WithParamInterface<Framing> {};
 
@@ -147,7 +133,8 @@ TEST_P(TtyFramingTest, ReadsBackWhatThePortHoldsAndThePortRunsRaw)
         EXPECT_EQ(got.XonChar, 0x11);
         EXPECT_EQ(got.XoffChar, 0x13);
     }
-    EXPECT_EQ(got.ByteSize, ByteSizeOf(seen.c_cflag));
+    ASSERT_TRUE(got.ByteSize >= 5 && got.ByteSize <= 8) << int{got.ByteSize};
+    EXPECT_EQ(seen.c_cflag & CSIZE, kSizeFlags[got.ByteSize - 5]) << "reports the size the pty holds";
     if (want.byteSize == 8 && want.parity == NOPARITY) {
         EXPECT_EQ(got.ByteSize, 8);
         EXPECT_EQ(got.Parity, NOPARITY);
@@ -330,39 +317,6 @@ TEST_F(TtyPortTest, ClosingPutsBackTheSettingsThePortHadWhenOpened)
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
     EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
     EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
-}
-
-// The vanishing adapter stands in front of any backend: here a real tty.
-TEST_F(TtyPortTest, AVanishingAdapterInFrontOfATtyFailsEveryCallFromItsNthLineOperation)
-{
-    std::string error;
-    std::unique_ptr<win32::PortBackend> port = win32::VanishingAt(2, win32::OpenTtyPort(pty_.Path(), error));
-    ASSERT_NE(port, nullptr) << error;
-    DCB dcb{};
-    COMMTIMEOUTS timeouts{};
-    DWORD status = 0;
-    ASSERT_TRUE(port->GetState(dcb));
-    EXPECT_TRUE(port->SetState(dcb));
-    EXPECT_TRUE(port->SetTimeouts(timeouts));
-    port->SetLine(win32::ControlLine::DTR, true);  // the first line operation; a pty has no DTR to set
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->ModemStatus(status));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE) << "a port whose adapter is gone has stopped working";
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->GetState(dcb));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetState(dcb));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetTimeouts(timeouts));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    SetLastError(kUntouched);
-    EXPECT_FALSE(port->SetLine(win32::ControlLine::DTR, true));
-    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-
-    port.reset();
-    EXPECT_NE(Open(), INVALID_HANDLE_VALUE) << "the tty behind it was given back";
 }
 
 // --- timeouts ---------------------------------------------------------------

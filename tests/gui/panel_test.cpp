@@ -67,6 +67,12 @@ public:
     ConsoleOnSimulatedCard& operator=(const ConsoleOnSimulatedCard&) = delete;
 
     sim::SimBench* Bench() const { return fresh_.Bench(); }
+    // A panel on the card; nullptr when there is no card to show.
+    std::unique_ptr<RelayCardPanel> Panel() const
+    {
+        sim::SimBench* bench = Bench();
+        return bench && bench->card ? std::make_unique<RelayCardPanel>(*bench) : nullptr;
+    }
 
 private:
     FreshConsole fresh_;
@@ -296,10 +302,8 @@ private slots:
     void TheStripLiesBeneathTheLampsAndRepaintsWhenAFrameEnds()
     {
         ConsoleOnSimulatedCard console;
-        sim::SimBench* bench = console.Bench();
-        QVERIFY(bench && bench->card);
-
-        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto panel = console.Panel();
+        QVERIFY(panel);
         auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
         auto* relay = panel->findChild<Lamp*>(QStringLiteral("Relay 1"));
         QVERIFY(strip && relay);
@@ -337,9 +341,8 @@ private slots:
         QFETCH(bool, cutOff);
         const QByteArray com2 = setting.toUtf8();
         ConsoleOnSimulatedCard console(com2.constData());
-        sim::SimBench* bench = console.Bench();
-        QVERIFY(bench && bench->card);
-        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto panel = console.Panel();
+        QVERIFY(panel);
         auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
         QVERIFY(strip);
         panel->show();
@@ -356,10 +359,8 @@ private slots:
     void PanelShowsEveryFrameTheCardTakes()
     {
         ConsoleOnSimulatedCard console;
-        sim::SimBench* bench = console.Bench();
-        QVERIFY(bench && bench->card);
-
-        auto panel = std::make_unique<RelayCardPanel>(*bench);
+        auto panel = console.Panel();
+        QVERIFY(panel);
         auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
         auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
         QVERIFY(frames && lastByte);
@@ -390,7 +391,7 @@ private slots:
         // Gone, it hears no more: a frame after it must not reach it.
         panel.reset();
         SendRelayFrame(0x01);
-        QCOMPARE(bench->card->Outputs(), 0x01);
+        QCOMPARE(console.Bench()->card->Outputs(), 0x01);
     }
 
     // Each case on a card of its own, so that the checker's frame numbers start afresh.
@@ -423,14 +424,13 @@ private slots:
         };
         for (const Case& c : cases) {
             ConsoleOnSimulatedCard console;
-            sim::SimBench* bench = console.Bench();
-            QVERIFY(bench && bench->card);
-            auto panel = std::make_unique<RelayCardPanel>(*bench);
+            auto panel = console.Panel();
+            QVERIFY(panel);
             auto* strip = panel->findChild<QWidget*>(QStringLiteral("FrameStripView"));
             QVERIFY(strip);
             QCOMPARE(strip->accessibleDescription(), QStringLiteral("no frame on the bus yet"));
             {
-                BitMaster master(bench->bus);
+                BitMaster master(console.Bench()->bus);
                 c.send(master);
             }
             QVERIFY2(strip->accessibleDescription() == c.words,

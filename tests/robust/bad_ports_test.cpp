@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "pty.h"
+#include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
@@ -175,6 +176,6 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts),
-                         [](const ::testing::TestParamInfo<BadPort>& port) { return std::string(port.param.name); });
+                         RowName<BadPort>);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "pty.h"
+#include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
@@ -22,8 +23,6 @@ struct ClosedStream {
 };
 
 void PrintTo(const ClosedStream& c, std::ostream* out) { *out << c.name; }
-
-std::string NameOf(const ::testing::TestParamInfo<ClosedStream>& info) { return info.param.name; }
 
 const ClosedStream kCases[] = {
     {"demo_stdout", RELAYCARD_DEMO, STDOUT_FILENO},
@@ -67,6 +66,6 @@ TEST_P(ClosedStandardStream, SendsNoWordOverTheDataLines)
         << closed.sentOverTxd.size() << " bytes went out over TxD:\n" << closed.sentOverTxd;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardStream, ::testing::ValuesIn(kCases), NameOf);
+INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardStream, ::testing::ValuesIn(kCases), RowName<ClosedStream>);
 
 }  // namespace

@@ -23,8 +23,9 @@ std::size_t RoomBeforeFirstFrame(const std::string& demo, const TempDir& dir)
 
 }  // namespace
 
-DemoHeldAtFirstFrame::DemoHeldAtFirstFrame(const std::string& demo, const TempDir& dir)
+DemoHeldAtFirstFrame::DemoHeldAtFirstFrame(const std::string& demo)
 {
+    const TempDir& dir = dir_;
     const std::size_t room = RoomBeforeFirstFrame(demo, dir);
     if (room == 0) {
         problem_ = "the demo wrote no trace to measure";

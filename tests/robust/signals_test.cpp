@@ -15,6 +15,7 @@
 #include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
+#include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "trace_shape.h"
@@ -31,8 +32,6 @@ struct SignalCase {
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
-
-std::string NameOf(const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; }
 
 const SignalCase kWindowSignals[] = {
     {"SIGHUP", SIGHUP, true},
@@ -74,7 +73,7 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
     EXPECT_GE(shape.starts, 2) << shape.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWindowSignals), NameOf);
+INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWindowSignals), RowName<SignalCase>);
 
 // A signal the program starts with ignored stays ignored: nohup's SIGHUP, and
 // SIGINT, which a shell script's background job starts with.
@@ -99,7 +98,7 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
     EXPECT_TRUE(ShapeOf(trace).closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), NameOf);
+INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), RowName<SignalCase>);
 
 // A SIGTERM while the main form is still being made, here held up in writing
 // its trace's header to a full FIFO, waits for the loop and closes the form:
@@ -135,8 +134,7 @@ class DemoSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(DemoSignal, StopsAfterTheFrameUnderWayWithThePortAndTraceClosed)
 {
-    TempDir dir;
-    DemoHeldAtFirstFrame held(RELAYCARD_DEMO, dir);
+    DemoHeldAtFirstFrame held(RELAYCARD_DEMO);
     ASSERT_TRUE(held.Problem().empty()) << held.Problem();
     FullFifo& fifo = held.Fifo();
     SpawnedProgram& demo = held.Demo();
@@ -152,13 +150,13 @@ TEST_P(DemoSignal, StopsAfterTheFrameUnderWayWithThePortAndTraceClosed)
     EXPECT_NE(demo.StandardOutput().find("sent relay byte 0x05, acknowledged: yes"), std::string::npos)
         << demo.StandardOutput();
 
-    const std::string trace = dir.File("sent.vcd");
+    const std::string trace = held.Dir().File("sent.vcd");
     std::ofstream(trace, std::ios::binary) << sent;
     const TraceShape shape = ShapeOf(trace);
     EXPECT_TRUE(shape.WholeFrames() && shape.closed) << shape.Describe();
     EXPECT_EQ(shape.stops, 1) << "the frame under way, and no other";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DemoSignal, ::testing::ValuesIn(kDemoSignals), NameOf);
+INSTANTIATE_TEST_SUITE_P(Signals, DemoSignal, ::testing::ValuesIn(kDemoSignals), RowName<SignalCase>);
 
 }  // namespace

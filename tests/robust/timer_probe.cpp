@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -13,25 +12,18 @@
 
 namespace {
 
-QAbstractButton* TimerOnButton()
-{
-    QWidget* form = ShownForm1();
-    return form ? ControlCaptioned(*form, "Timer ON") : nullptr;
-}
-
 void StartProbe()
 {
-    auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        QAbstractButton* button = TimerOnButton();
-        if (button == nullptr)
+    WhenForm1IsShown([](QWidget& form) {
+        QAbstractButton* timerOn = ControlCaptioned(form, "Timer ON");
+        if (timerOn == nullptr) {
+            std::fprintf(stderr, "probe: missing control Timer ON\n");
             return;
-        poll->stop();
-        button->click();
+        }
+        timerOn->click();
         std::fprintf(stderr, "probe: counting\n");
         std::fflush(stderr);
     });
-    poll->start(10);
 }
 
 }  // namespace

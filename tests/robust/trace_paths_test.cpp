@@ -20,6 +20,7 @@
 #include "demo_held_at_first_frame.h"
 #include "file_text.h"
 #include "full_fifo.h"
+#include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 #include "trace_shape.h"
@@ -128,7 +129,7 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, DemoTracePath, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<TracePath>& c) { return std::string(c.param.name); });
+                         RowName<TracePath>);
 
 // The real thing: the window program traces into a file, and the demo is
 // given the same path while it runs.
@@ -158,8 +159,7 @@ TEST(TwoPrograms, TheSecondOnTheSameTracePathLeavesTheFirstsFileAlone)
 // The reader of a FIFO goes away while the demo waits to write its first frame.
 TEST(FifoReader, ThatGoesAwayIsSaidOnceAndTheDemoRunsOn)
 {
-    TempDir dir;
-    DemoHeldAtFirstFrame held(RELAYCARD_DEMO, dir);
+    DemoHeldAtFirstFrame held(RELAYCARD_DEMO);
     ASSERT_TRUE(held.Problem().empty()) << held.Problem();
     FullFifo& fifo = held.Fifo();
     SpawnedProgram& demo = held.Demo();
@@ -231,6 +231,6 @@ TEST_P(TraceChangedFromOutside, IsSaidOnceAndTheTraceStopsWhileThePortGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, TraceChangedFromOutside, ::testing::ValuesIn(kOutsideChanges),
-                         [](const ::testing::TestParamInfo<OutsideChange>& c) { return std::string(c.param.name); });
+                         RowName<OutsideChange>);
 
 }  // namespace

@@ -45,21 +45,15 @@ void UseTheWindow(QWidget& form)
 
 void StartProbe()
 {
-    auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        QWidget* form = ShownForm1();
-        if (form == nullptr)
-            return;
-        poll->stop();
+    WhenForm1IsShown([](QWidget& form) {
         for (const char* caption : kControls)
-            if (ControlCaptioned(*form, caption) == nullptr) {
+            if (ControlCaptioned(form, caption) == nullptr) {
                 std::fprintf(stderr, "probe: missing control %s\n", caption);
-                form->close();
+                form.close();
                 return;
             }
-        UseTheWindow(*form);
+        UseTheWindow(form);
     });
-    poll->start(10);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 // nullptr until the main window is shown.
@@ -23,4 +25,20 @@ inline QAbstractButton* ControlCaptioned(QWidget& form, const char* caption)
         if (button->text() == QString::fromUtf8(caption))
             return button;
     return nullptr;
+}
+
+// Looks every 10 ms until the main window is shown, then hands it to use,
+// once. For a probe's start-up function, when the window is not made yet.
+template <class Use>
+void WhenForm1IsShown(Use use)
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll, use] {
+        QWidget* form = ShownForm1();
+        if (form == nullptr)
+            return;
+        poll->stop();
+        use(*form);
+    });
+    poll->start(10);
 }

@@ -15,6 +15,7 @@
 #include "file_text.h"
 #include "line_trace.h"
 #include "printable_text.h"
+#include "row_name.h"
 #include "temp_dir.h"
 #include "vcd_reader.h"
 
@@ -59,11 +60,17 @@ void RecordFrame(LineTrace& trace)
 
 class TraceFile : public ::testing::Test {
 protected:
-    std::unique_ptr<LineTrace> Open(const std::string& at)
+    // The trace on path with the idle levels and one whole frame in it;
+    // nullptr (and a failure) when it cannot be made.
+    std::unique_ptr<LineTrace> OpenWithOneFrame(win32::NanosecondClock clock = win32::SteadyNanoseconds)
     {
         std::string error;
-        auto trace = LineTrace::Create(at, error);
+        auto trace = LineTrace::Create(path, error, clock);
         EXPECT_NE(trace, nullptr) << error;
+        if (trace) {
+            RecordIdle(*trace);
+            RecordFrame(*trace);
+        }
         return trace;
     }
 
@@ -73,10 +80,8 @@ protected:
 
 TEST_F(TraceFile, WholeFramesAreOnDiskAtEachStop)
 {
-    auto trace = Open(path);
+    auto trace = OpenWithOneFrame();
     ASSERT_NE(trace, nullptr);
-    RecordIdle(*trace);
-    RecordFrame(*trace);
     const std::string afterFirst = FileText(path);
     EXPECT_EQ(LastLine(afterFirst), "1!") << "the file ends with the first frame's stop:\n" << afterFirst;
     EXPECT_EQ(ReadVcd(path).records.size(), 3u + 20u);
@@ -91,10 +96,8 @@ TEST_F(TraceFile, WholeFramesAreOnDiskAtEachStop)
 TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
 {
     {
-        auto trace = Open(path);
+        auto trace = OpenWithOneFrame();
         ASSERT_NE(trace, nullptr);
-        RecordIdle(*trace);
-        RecordFrame(*trace);
     }
     const std::string text = FileText(path);
     const std::string last = LastLine(text);
@@ -110,11 +113,8 @@ TEST_F(TraceFile, ClosingAddsATimeStampAfterTheLastRecord)
 TEST_F(TraceFile, RecordsInTheSameNanosecondGetTimesOfTheirOwn)
 {
     {
-        std::string error;
-        auto trace = LineTrace::Create(path, error, [] { return std::uint64_t{1000}; });
-        ASSERT_NE(trace, nullptr) << error;
-        RecordIdle(*trace);
-        RecordFrame(*trace);
+        auto trace = OpenWithOneFrame([] { return std::uint64_t{1000}; });
+        ASSERT_NE(trace, nullptr);
     }
     const VcdTrace trace = ReadVcd(path);
     ASSERT_EQ(trace.records.size(), 3u + 20u);
@@ -124,10 +124,8 @@ TEST_F(TraceFile, RecordsInTheSameNanosecondGetTimesOfTheirOwn)
 
 TEST_F(TraceFile, ASecondTraceOnTheSamePathIsRefusedAndTheFirstKeepsItsFile)
 {
-    auto first = Open(path);
+    auto first = OpenWithOneFrame();
     ASSERT_NE(first, nullptr);
-    RecordIdle(*first);
-    RecordFrame(*first);
     const std::string firstFile = FileText(path);
 
     std::string error;
@@ -254,6 +252,6 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors),
-                         [](const ::testing::TestParamInfo<WriteErrorCase>& param) { return param.param.name; });
+                         RowName<WriteErrorCase>);
 
 }  // namespace

@@ -4,11 +4,11 @@
 # all, must be line for line as in comm_differential_expected.txt.
 # (run_wine_tests.sh compares the same program with Windows' own under Wine.)
 # usage: comm_differential_test.sh PROGRAM EXPECTED OUT_DIR HOLD_PTY
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-expected=$2
-out=$3
-hold_pty=$4
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
+source "$(dirname "$0")/../support/test_script.sh"
+take_arguments program expected out hold_pty -- "$@"
 mkdir -p "$out"
 
 pty_file=$out/pty.txt

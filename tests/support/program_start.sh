@@ -10,7 +10,7 @@
 # place of the shell it runs in, so that, started with &, $! is the program.
 as_a_user() {
   local settings=() exec=
-  [ "$1" != --exec ] || { exec=exec; shift; }
+  [ "$1" != --exec ] || { exec="exec"; shift; }
   while [ "$1" != "--" ]; do
     settings+=("$1")
     shift

@@ -52,6 +52,23 @@ begin_case() {
   failure_titles=()
 }
 
+# usage: run_cases FUNCTION FIELDS ROW...
+# A table of cases: each ROW's FIELDS fields, split on "|" (the last takes the
+# rest of the row, "|"s and all), are the arguments of one call of FUNCTION,
+# which begins its case (begin_case) and returns 0.
+run_cases() {
+  local function=$1 count=$2 row fields i
+  shift 2
+  for row in "$@"; do
+    fields=()
+    for ((i = 1; i < count; i++)); do
+      fields+=("${row%%|*}")
+      row=${row#*|}
+    done
+    "$function" "${fields[@]}" "$row"
+  done
+}
+
 # Says the failure MESSAGE, with the case if there is one, and shows the logs.
 report_failure() {
   echo "FAIL ($(basename "$0")${case:+, $case}): $1"

@@ -22,30 +22,25 @@ take_arguments program work -- "$@"
 require_xvfb_and xdotool
 fresh_dir "$work"
 
-# case  what is done to the window  exit status  words on standard error
-cases=(
-  "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would"
-  "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would"
-  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
-)
-
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name action expected_status words <<<"$entry"
-  begin_case "$name"
-  dir="$work/$name"
+# usage: lose_the_window CASE ACTION EXPECTED_STATUS WORDS
+# One case: what is done to the window, the exit status, the words on standard error.
+lose_the_window() {
+  local action=$2 expected_status=$3 words=$4 dir="$work/$1" form decoded=
+  begin_case "$1"
   mkdir -p "$dir"
   show_on_failure "$dir/program.log" "the program's output"
 
-  start_xvfb "$dir" || { fail_case "Xvfb did not start"; stop_xvfb; continue; }
+  start_xvfb "$dir" || { fail_case "Xvfb did not start"; stop_xvfb; return 0; }
 
   start_program "$dir/program.log" COM2=sim COM2_TRACE="$dir/trace.vcd" -- "$program"
   form=$(find_window '^Form1$') || true
   if [ -z "$form" ]; then
     fail_case "no window named Form1 came up"
     stop_xvfb
-    continue
+    return 0
   fi
   # Relays 1 and 3, then the send button: the focus sits on a widget, and a frame is on the bus.
+  local control
   for control in "Relais 1" "Relais 3" "Send Byte zur Relaiskarte"; do
     click_control "$form" "$control" || fail_case "no click"
   done
@@ -62,7 +57,7 @@ for entry in "${cases[@]}"; do
   stop_xvfb
   if [ "$exit_status" = running ]; then
     fail_case "the program still runs 20 s after its window went"
-    continue
+    return 0
   fi
   [ "$exit_status" = "$expected_status" ] || fail_case "exit status $exit_status, expected $expected_status"
   grep -qF -- "$words" "$dir/program.log" || fail_case "standard error does not say: $words"
@@ -73,5 +68,10 @@ for entry in "${cases[@]}"; do
       || fail_case "the trace decodes as: $decoded; expected the frame 05 with its stop (the port closed)"
   fi
   echo "$case: exit status $exit_status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"
-done
+}
+
+run_cases lose_the_window 4 \
+  "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would" \
+  "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would" \
+  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
 end_of_cases

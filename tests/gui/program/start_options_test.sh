@@ -20,23 +20,17 @@ else
   on_display=(-u DISPLAY)
 fi
 
-usage_head='usage: relaycard [--help | --version]'
-# case  arguments  exit status  first line of standard output  (standard error is empty in each)
-cases=(
-  "help|--help|0|$usage_head"
-  "version|--version|0|relaycard $version"
-  "help_wins_over_more|--version --help extra|0|$usage_head"
-)
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name arguments expected_status expected_first <<<"$entry"
+# usage: answer CASE ARGUMENTS EXPECTED_STATUS EXPECTED_FIRST
+# One case: the arguments, the exit status and the first line of standard
+# output; standard error is empty in each.
+answer() {
+  local name=$1 arguments=$2 expected_status=$3 expected_first=$4 status=0 first problem=
   begin_case "$where $name (relaycard $arguments)"
   show_on_failure "$work/$name.out" "standard output"
   show_on_failure "$work/$name.err" "standard error"
-  status=0
   # shellcheck disable=SC2086 # the arguments are split on purpose
   as_a_user "${on_display[@]}" COM2=sim -- timeout 20 "$program" $arguments >"$work/$name.out" 2>"$work/$name.err" || status=$?
   first=$(head -n 1 "$work/$name.out")
-  problem=
   if [ "$status" -ne "$expected_status" ]; then
     problem="exit status $status, not $expected_status"
   elif [ "$first" != "$expected_first" ]; then
@@ -51,7 +45,13 @@ for entry in "${cases[@]}"; do
   else
     echo "ok $where $name: relaycard $arguments, exit status $status, \"$first\""
   fi
-done
+}
+
+usage_head='usage: relaycard [--help | --version]'
+run_cases answer 4 \
+  "help|--help|0|$usage_head" \
+  "version|--version|0|relaycard $version" \
+  "help_wins_over_more|--version --help extra|0|$usage_head"
 
 begin_case "$where full_output"
 status=0

@@ -17,34 +17,21 @@
 # does not yet; this becomes strict by itself once it does).
 # usage: window_on_modem_lines_test.sh RELAYCARD SEND_CLOSE_REQUEST MODEM_LINES_LIB HOLD_PTY WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-close_request=$2
-modem_lines=$3
-hold_pty=$4
-work=$5
-
 # shellcheck source-path=SCRIPTDIR source=../support/xvfb_session.sh
 source "$(dirname "$0")/../support/xvfb_session.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$(dirname "$0")/../support/trace_reading.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
 source "$(dirname "$0")/../support/pty_holder.sh"
+take_arguments program close_request modem_lines hold_pty work -- "$@"
 require_xvfb_and xdotool sigrok-cli
+fresh_dir "$work"
+show_on_failure "$work/program.log" "the program's output"
+show_on_failure "$work/card.txt" "what the card had"
 
-rm -rf "$work"
-mkdir -p "$work"
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- the program's output:"
-  cat "$work/program.log" 2>/dev/null || true
-  echo "--- what the card had:"
-  cat "$work/card.txt" 2>/dev/null || true
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+must_start_xvfb "$work"
 
 start_pty_holder "$hold_pty" "$work" || fail "no pseudo-terminal to stand in for COM2"
 track_pid "$pty_holder_pid"
@@ -77,10 +64,7 @@ if [ "$closed" -ne 0 ]; then
   fi
   fail "the program still runs 20 s after its window was closed"
 fi
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+expect_exit 0 "its window was closed"
 exec 4>&-
 
 card=$(cat "$work/card.txt")

@@ -23,19 +23,13 @@
 # log between marker lines.
 # usage: qemu_bench.sh PROBE DEMO MODEM_LINES_LIB HOLD_PTY WORK_DIR
 # WORK_DIR/kernel keeps the unpacked kernel between runs.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-probe=$1
-demo=$2
-modem_lines=$3
-hold_pty=$4
-work=$5
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
+source "$here/../support/test_script.sh"
+take_arguments probe demo modem_lines hold_pty work -- "$@"
 boot_seconds=${RELAYCARD_QEMU_SECONDS:-300}
-
-fail() {
-  echo "FAIL (QEMU bench): $1"
-  exit 1
-}
 
 for file in "$probe" "$demo" "$modem_lines" "$hold_pty"; do
   [ -f "$file" ] || fail "$file is not there: build the tests first (cmake --preset default -DRELAYCARD_TESTS=ON)"

@@ -15,10 +15,30 @@ start_pty_holder() {
   "$hold_pty" <"$dir/pty-stdin" >"$dir/pty" &
   pty_holder_pid=$!
   exec 4>"$dir/pty-stdin"
+  await_held_pty "$dir/pty"
+}
+
+# usage: start_both_ends_holder HOLD_PTY FILE
+# Starts the pty holder with its slave held open too (--both-ends: no close
+# of the program's hangs the pty up), its path in FILE; it stays until
+# SIGTERM. Sets held_pty and pty_holder_pid as start_pty_holder does; false
+# when no pty came within 5 s.
+# shellcheck disable=SC2034  # pty_holder_pid and held_pty are for the caller
+start_both_ends_holder() {
+  local hold_pty=$1 file=$2
+  rm -f "$file"
+  "$hold_pty" --both-ends >"$file" &
+  pty_holder_pid=$!
+  await_held_pty "$file"
+}
+
+# Sets held_pty to the path the holder writes into FILE; false when no pty
+# came within 5 s.
+await_held_pty() {
   for _ in $(seq 100); do
-    [ -s "$dir/pty" ] && break
+    [ -s "$1" ] && break
     sleep 0.05
   done
-  held_pty=$(head -n 1 "$dir/pty")
+  held_pty=$(head -n 1 "$1")
   [ -c "$held_pty" ]
 }

@@ -4,6 +4,11 @@
 # asked for, and whatever was started killed when the test ends.
 # The sourcing test sets -euo pipefail itself.
 
+# shellcheck source-path=SCRIPTDIR source=test_script.sh
+source "$(dirname "${BASH_SOURCE[0]}")/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=program_start.sh
+source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
+
 # Exits 77 (skipped) when Xvfb is not installed; 1 when one of the other
 # tools the test needs is missing, as the test packages bring them all.
 require_xvfb_and() {
@@ -81,6 +86,12 @@ start_xvfb() {
   return 1
 }
 
+# usage: must_start_xvfb DIR [SCREEN]
+# start_xvfb, or the test fails with Xvfb's own words.
+must_start_xvfb() {
+  start_xvfb "$@" || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
+}
+
 # Ends this test's Xvfb and waits for it.
 stop_xvfb() {
   [ -n "$xvfb_pid" ] || return 0
@@ -112,23 +123,12 @@ start_session_bus() {
 }
 
 # usage: start_program LOG [SETTING...] -- PROGRAM [ARG...]
-# Starts the program on the display, as a user starts it, with both outputs in
-# LOG; the SETTINGs go to env (NAME=VALUE, or -u NAME first). program_pid
-# holds it. Built with the sanitizers, the program is held to LeakSanitizer
-# too, less what libdbus keeps (lsan.supp).
+# Starts the program on the display, as_a_user does, with both outputs in
+# LOG. program_pid holds it.
 start_program() {
-  local log=$1 settings=()
+  local log=$1
   shift
-  while [ "$1" != "--" ]; do
-    settings+=("$1")
-    shift
-  done
-  shift
-  local suppressions
-  suppressions="$(dirname "${BASH_SOURCE[0]}")/../gui/program/lsan.supp"
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${settings[@]}" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions" \
-    "$@" >"$log" 2>&1 &
+  as_a_user --exec "$@" >"$log" 2>&1 &
   program_pid=$!
   track_pid "$program_pid"
 }
@@ -152,6 +152,15 @@ find_window() {
   echo "$found" | head -n 1
 }
 
+# usage: overlap "X Y WIDTH HEIGHT" "X Y WIDTH HEIGHT"
+# True when the two places (geometry's words) have a pixel in common.
+overlap() {
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  [ $((ax + aw)) -gt "$bx" ] && [ "$ax" -lt $((bx + bw)) ] && [ $((ay + ah)) -gt "$by" ] && [ "$ay" -lt $((by + bh)) ]
+}
+
 # "X Y WIDTH HEIGHT" of a window.
 geometry() {
   # shellcheck disable=SC2034  # all six are set by xdotool's output
@@ -168,6 +177,31 @@ await_end() {
     sleep 0.1
   done
   ! kill -0 "$pid" 2>/dev/null
+}
+
+# usage: await_exit [PID]
+# Waits up to 20 s for PID (the program, unless given) to end: exit_status is
+# then its exit status, or "running" when it still ran (it is killed then).
+await_exit() {
+  local pid=${1:-$program_pid}
+  exit_status=0
+  if await_end "$pid" 200; then
+    wait "$pid" || exit_status=$?
+  else
+    exit_status=running
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  [ "$pid" != "$program_pid" ] || program_pid=
+}
+
+# usage: expect_exit STATUS AFTER [PID]
+# await_exit, and the test fails unless PID (the program, unless given) ended
+# with STATUS after AFTER (what was done to it: "SIGTERM").
+expect_exit() {
+  local expected=$1 after=$2
+  await_exit "${3:-$program_pid}"
+  [ "$exit_status" != running ] || fail "the program still runs 20 s after $after"
+  [ "$exit_status" = "$expected" ] || fail "the program ended with exit status $exit_status after $after"
 }
 
 # usage: ask_to_close SEND_CLOSE_REQUEST WINDOW PID

@@ -3,17 +3,11 @@
 # the idle pair and then one frame per send, step for step: the relay byte
 # 0x05 and the counting values 0, 1, 2.
 # usage: demo_under_wine.sh DEMO_EXE ARTIFACT_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 source "$(dirname "$0")/wine_bench.sh"
-demo=$1
-artifacts=$2
-require_wine
-[ -f "$demo" ] || { echo "no $demo" >&2; exit 1; }
-mkdir -p "$artifacts"
-
-trap tidy_wine_bench EXIT
-make_wine_prefix
-hold_pty_as_com2
+take_arguments demo artifacts -- "$@"
+start_wine_bench "$artifacts" "$demo"
 
 # A pty has no modem lines: the calls fail, and the program goes on quietly.
 trace=$artifacts/demo-comm-trace.txt

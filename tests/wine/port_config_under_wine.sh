@@ -5,17 +5,11 @@
 # the port (port_config_trace.py). The wineserver is started afresh with
 # +server, as only its trace shows the time-outs' values.
 # usage: port_config_under_wine.sh DEMO_EXE ARTIFACT_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 source "$(dirname "$0")/wine_bench.sh"
-demo=$1
-artifacts=$2
-require_wine
-[ -f "$demo" ] || { echo "no $demo" >&2; exit 1; }
-mkdir -p "$artifacts"
-
-trap tidy_wine_bench EXIT
-make_wine_prefix
-hold_pty_as_com2
+take_arguments demo artifacts -- "$@"
+start_wine_bench "$artifacts" "$demo"
 # This prefix's own server, the one wineboot left running.
 wineserver -k
 wineserver -w

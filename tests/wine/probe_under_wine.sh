@@ -7,31 +7,21 @@
 # --version answers as on Linux, and exits 1 when its output is lost. --list
 # names what HARDWARE\DEVICEMAP\SERIALCOMM holds, a port added there too.
 # usage: probe_under_wine.sh PROBE_EXE ARTIFACT_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 source "$(dirname "$0")/wine_bench.sh"
-probe=$1
-artifacts=$2
-require_wine
-[ -f "$probe" ] || { echo "no $probe" >&2; exit 1; }
-mkdir -p "$artifacts"
+take_arguments probe artifacts -- "$@"
+start_wine_bench "$artifacts" "$probe"
 
 # A console program, and only what every Windows has: it is linked statically,
 # and SetupAPI and the registry functions are Windows's own DLLs.
 dlls=$(x86_64-w64-mingw32-objdump -p "$probe" | sed -n 's/^\s*DLL Name: //p')
 echo "$probe ($(stat -c %s "$probe") bytes) needs:" $dlls
 if grep -viqE '^(KERNEL32|msvcrt|SETUPAPI|ADVAPI32)\.dll$' <<<"$dlls"; then
-  echo "FAIL: $probe needs a DLL that Windows does not ship" >&2
-  exit 1
+  fail "$probe needs a DLL that Windows does not ship"
 fi
 subsystem=$(x86_64-w64-mingw32-objdump -p "$probe" | sed -n 's/^Subsystem\s*//p')
-grep -q 'Windows CUI' <<<"$subsystem" || {
-  echo "FAIL: $probe is not a console program" >&2
-  exit 1
-}
-
-trap tidy_wine_bench EXIT
-make_wine_prefix
-hold_pty_as_com2
+grep -q 'Windows CUI' <<<"$subsystem" || fail "$probe is not a console program"
 
 # run_probe NAME EXPECTED_STATUS [ARGUMENT]: its output in ARTIFACT_DIR/probe-NAME.txt.
 run_probe() {
@@ -42,21 +32,21 @@ run_probe() {
   tr -d '\r' <"$output" >"$output.lf" && mv "$output.lf" "$output"
   echo "--- relaycard-probe.exe${*:+ $*} ($name), exit status $status:"
   cat "$output"
-  [ "$status" -eq "$expected" ] || { echo "FAIL: exit status $status, expected $expected" >&2; exit 1; }
+  [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 }
 
 says() {
-  grep -qF "$2" "$artifacts/probe-$1.txt" || { echo "FAIL: the probe ($1) did not say: $2" >&2; exit 1; }
+  grep -qF "$2" "$artifacts/probe-$1.txt" || fail "the probe ($1) did not say: $2"
 }
 
 run_probe version 0 --version
-[ "$(cat "$artifacts/probe-version.txt")" = "relaycard-probe 1.0.0" ] || { echo "FAIL: --version" >&2; exit 1; }
+[ "$(cat "$artifacts/probe-version.txt")" = "relaycard-probe 1.0.0" ] || fail "--version"
 
 status=0
 timeout 120 wine "$probe" --version >/dev/full 2>"$artifacts/probe-lost.stderr.txt" || status=$?
-[ "$status" -eq 1 ] || { echo "FAIL: --version >/dev/full exits $status, expected 1" >&2; exit 1; }
+[ "$status" -eq 1 ] || fail "--version >/dev/full exits $status, expected 1"
 grep -qF "relaycard-probe: standard output: " "$artifacts/probe-lost.stderr.txt" ||
-  { echo "FAIL: the lost output was not said" >&2; exit 1; }
+  fail "the lost output was not said"
 
 wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\RelaycardTest' /t REG_SZ /d COM7 /f >/dev/null
 run_probe list 0 --list
@@ -69,7 +59,7 @@ run_probe pty 2
 says pty "Port: COM2 is open"
 says pty "Device: COM2 has no device record"
 says pty "Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: "
-[ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 3 ] || { echo "FAIL: the probe went on after the modem status" >&2; exit 1; }
+[ "$(wc -l <"$artifacts/probe-pty.txt")" -eq 3 ] || fail "the probe went on after the modem status"
 
 ln -sfn "$(mktemp -u /tmp/relaycard-no-port.XXXXXX)" "$WINEPREFIX/dosdevices/com2"
 run_probe missing-port 1

@@ -10,27 +10,11 @@
 #   no window opening.
 # A screenshot of the window is kept.
 # usage: window_under_wine.sh RELAYCARD_EXE LIST_FORM_CONTROLS_EXE ARTIFACT_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 source "$(dirname "$0")/wine_bench.sh"
-program=$1
-lister=$2
-artifacts=$3
-require_wine
-require_display_tools
-for exe in "$program" "$lister"; do
-  [ -f "$exe" ] || { echo "no $exe" >&2; exit 1; }
-done
-mkdir -p "$artifacts"
-
-trap tidy_wine_bench EXIT
-start_wine_screen "$artifacts"
-make_wine_prefix
-hold_pty_as_com2
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+take_arguments program lister artifacts -- "$@"
+start_wine_bench --screen "$artifacts" "$program" "$lister"
 
 # Windows ends its lines with CR LF.
 version=$(timeout 60 wine "$program" --version | tr -d '\r') || fail "relaycard.exe --version did not end with 0"

@@ -1,11 +1,14 @@
 # Sourced by the Wine tests: a fresh Wine prefix whose COM2 is a pty that the
-# test holds open, and the tidying up after. Exit code 77 means skipped.
+# test holds open, and the tidying up after, when the test ends. Exit code 77
+# means skipped.
 # shellcheck shell=bash
 
 WINDOWS_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# The X display: the same start_xvfb as the Linux window tests.
+# The X display: the same start_xvfb as the Linux window tests, and the same fail.
 # shellcheck source=../support/xvfb_session.sh
 source "$WINDOWS_TESTS_DIR/../support/xvfb_session.sh"
+# shellcheck source=../support/pty_holder.sh
+source "$WINDOWS_TESTS_DIR/../support/pty_holder.sh"
 
 skip() {
   echo "SKIP: $*"
@@ -36,24 +39,43 @@ make_wine_prefix() {
 # COM2 becomes a pty; Wine finds it through dosdevices/com2.
 hold_pty_as_com2() {
   [ -x "$HOLD_PTY" ] || { echo "no $HOLD_PTY: cmake --build --preset default --target hold_pty" >&2; return 1; }
-  coproc PTY_HOLDER { exec "$HOLD_PTY" --both-ends; }
-  read -r COM2_PTY <&"${PTY_HOLDER[0]}"
-  [ -c "$COM2_PTY" ] || { echo "no pty to stand in for COM2" >&2; return 1; }
+  local holding=0
+  start_both_ends_holder "$HOLD_PTY" "$WINEPREFIX.pty" || holding=$?
+  track_pid "$pty_holder_pid"
+  [ "$holding" -eq 0 ] || { echo "no pty to stand in for COM2" >&2; return 1; }
+  COM2_PTY=$held_pty
   ln -sfn "$COM2_PTY" "$WINEPREFIX/dosdevices/com2"
   echo "COM2 is $COM2_PTY"
 }
 
+# The prefix, its server and what the session started go when the test ends.
 tidy_wine_bench() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX" "$WINEPREFIX.boot.log"
-  fi
-  local pid
-  if [ -n "${PTY_HOLDER_PID:-}" ]; then
-    kill "$PTY_HOLDER_PID" 2>/dev/null || true
-    wait "$PTY_HOLDER_PID" 2>/dev/null || true
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.boot.log" "$WINEPREFIX.pty"
   fi
   session_tidy_up
+}
+trap tidy_wine_bench EXIT
+
+# usage: start_wine_bench [--screen] ARTIFACT_DIR FILE...
+# Skips (77) without Wine (and, with --screen, without the display tools);
+# fails when one of the FILEs is not there. Then ARTIFACT_DIR, with --screen
+# a virtual screen, a fresh prefix and COM2 on a pty held open.
+start_wine_bench() {
+  local screen=
+  [ "$1" != --screen ] || { screen=yes; shift; }
+  local artifacts=$1 file
+  shift
+  require_wine
+  [ -z "$screen" ] || require_display_tools
+  for file in "$@"; do
+    [ -f "$file" ] || fail "no $file"
+  done
+  mkdir -p "$artifacts"
+  [ -z "$screen" ] || start_wine_screen "$artifacts"
+  make_wine_prefix
+  hold_pty_as_com2
 }
 
 require_display_tools() {

@@ -12,51 +12,37 @@
 # what happened, and the line trace ends whole: sigrok-cli decodes the frame
 # that was sent, with its stop.
 # usage: display_loss_test.sh RELAYCARD WORK_DIR    (exit 77 when Xvfb is not installed)
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
 # shellcheck source-path=SCRIPTDIR source=../../support/trace_reading.sh
 source "$(dirname "$0")/../../support/trace_reading.sh"
+take_arguments program work -- "$@"
 require_xvfb_and xdotool
+fresh_dir "$work"
 
-rm -rf "$work"
-mkdir -p "$work"
-
-failures=0
-fail() {
-  echo "FAIL $case: $1"
-  echo "--- the program's output:"
-  cat "$dir/program.log" 2>/dev/null || true
-  failures=$((failures + 1))
-}
-
-# case  what is done to the window  exit status  words on standard error
-cases=(
-  "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would"
-  "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would"
-  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
-)
-
-for entry in "${cases[@]}"; do
-  IFS='|' read -r case action expected_status words <<<"$entry"
-  dir="$work/$case"
+# usage: lose_the_window CASE ACTION EXPECTED_STATUS WORDS
+# One case: what is done to the window, the exit status, the words on standard error.
+lose_the_window() {
+  local action=$2 expected_status=$3 words=$4 dir="$work/$1" form decoded=
+  begin_case "$1"
   mkdir -p "$dir"
+  show_on_failure "$dir/program.log" "the program's output"
 
-  start_xvfb "$dir" || { fail "Xvfb did not start"; stop_xvfb; continue; }
+  start_xvfb "$dir" || { fail_case "Xvfb did not start"; stop_xvfb; return 0; }
 
   start_program "$dir/program.log" COM2=sim COM2_TRACE="$dir/trace.vcd" -- "$program"
   form=$(find_window '^Form1$') || true
   if [ -z "$form" ]; then
-    fail "no window named Form1 came up"
+    fail_case "no window named Form1 came up"
     stop_xvfb
-    continue
+    return 0
   fi
   # Relays 1 and 3, then the send button: the focus sits on a widget, and a frame is on the bus.
+  local control
   for control in "Relais 1" "Relais 3" "Send Byte zur Relaiskarte"; do
-    click_control "$form" "$control" || fail "no click"
+    click_control "$form" "$control" || fail_case "no click"
   done
   # The frame is on the bus once the trace ends with its stop (the trace is
   # written out at each stop); a loaded machine may take its time over it.
@@ -67,27 +53,25 @@ for entry in "${cases[@]}"; do
     destroy_window) xdotool windowclose "$form" ;;
     kill_panel_client) xdotool windowkill "$(find_window '^Relay card \(simulated\)$')" ;;
   esac
-  status=0
-  if await_end "$program_pid" 200; then
-    wait "$program_pid" || status=$?
-  else
-    fail "the program still runs 20 s after its window went"
-    status=running
-    kill -KILL "$program_pid" 2>/dev/null || true
-  fi
-  program_pid=
+  await_exit
   stop_xvfb
-
-  [ "$status" = running ] && continue
-  [ "$status" = "$expected_status" ] || fail "exit status $status, expected $expected_status"
-  grep -qF -- "$words" "$dir/program.log" || fail "standard error does not say: $words"
+  if [ "$exit_status" = running ]; then
+    fail_case "the program still runs 20 s after its window went"
+    return 0
+  fi
+  [ "$exit_status" = "$expected_status" ] || fail_case "exit status $exit_status, expected $expected_status"
+  grep -qF -- "$words" "$dir/program.log" || fail_case "standard error does not say: $words"
 
   if command -v sigrok-cli >/dev/null; then
     decoded=$(i2c_frames "$dir/trace.vcd")
     [ "$decoded" = "Start, Address write: 38, ACK, Data write: 05, ACK, Stop" ] \
-      || fail "the trace decodes as: $decoded; expected the frame 05 with its stop (the port closed)"
+      || fail_case "the trace decodes as: $decoded; expected the frame 05 with its stop (the port closed)"
   fi
-  echo "$case: exit status $status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"
-done
+  echo "$case: exit status $exit_status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"
+}
 
-[ "$failures" -eq 0 ] || exit 1
+run_cases lose_the_window 4 \
+  "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would" \
+  "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would" \
+  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
+end_of_cases

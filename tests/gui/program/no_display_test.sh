@@ -5,8 +5,13 @@
 # leaves), that is not there, or naming nothing at all; with WAYLAND_DISPLAY
 # naming a compositor that is not there, with or without DISPLAY.
 # usage: no_display_test.sh RELAYCARD
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -uo pipefail
-program=$1
+# shellcheck source-path=SCRIPTDIR source=../../support/test_script.sh
+source "$(dirname "$0")/../../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../../support/program_start.sh
+source "$(dirname "$0")/../../support/program_start.sh"
+take_arguments program -- "$@"
 
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
 
@@ -70,20 +75,20 @@ check() {
   local what=$1
   shift
   local stderr status
-  stderr=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" COM2=sim timeout 30 "$program" 2>&1 >/dev/null)
+  stderr=$(as_a_user "$@" COM2=sim -- timeout 30 "$program" 2>&1 >/dev/null)
   status=$?
-  fail() {
+  wrong() {
     echo "$what: $1"
     echo "exit status $status, standard error:"
     echo "$stderr"
     exit 1
   }
-  [ "$status" -ne 0 ] || fail "the program exited 0 without a display"
-  [ "$status" -lt 124 ] || fail "the program crashed or hung"
-  [ "$(printf '%s\n' "$stderr" | wc -l)" -eq 1 ] || fail "expected one line on standard error"
+  [ "$status" -ne 0 ] || wrong "the program exited 0 without a display"
+  [ "$status" -lt 124 ] || wrong "the program crashed or hung"
+  [ "$(printf '%s\n' "$stderr" | wc -l)" -eq 1 ] || wrong "expected one line on standard error"
   case "$stderr" in
     *"no display"*xvfb-run*) ;;
-    *) fail "the line does not say that there is no display and how to run it" ;;
+    *) wrong "the line does not say that there is no display and how to run it" ;;
   esac
   echo "$what: exit status $status, \"$stderr\""
 }

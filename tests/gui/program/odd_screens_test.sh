@@ -6,41 +6,26 @@
 # On 1280 x 1024 at scale 1 the form keeps its own place, and nothing is said.
 # usage: odd_screens_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program work -- "$@"
 require_xvfb_and xdotool
-
-rm -rf "$work"
-mkdir -p "$work"
-
-fail() {
-  echo "$1"
-  [ -e "$log" ] && { echo "--- program:"; cat "$log"; }
-  exit 1
-}
-
-overlap() {
-  local ax ay aw ah bx by bw bh
-  read -r ax ay aw ah <<<"$1"
-  read -r bx by bw bh <<<"$2"
-  [ $((ax + aw)) -gt "$bx" ] && [ "$ax" -lt $((bx + bw)) ] && [ $((ay + ah)) -gt "$by" ] && [ "$ay" -lt $((by + bh)) ]
-}
+fresh_dir "$work"
 
 # usage: one_screen NAME SCREEN SCALE FORM_MOVES
 one_screen() {
   local name=$1 screen=$2 scale=$3 moves=$4
-  local dir="$work/$name"
+  local dir="$work/$name" log="$work/$name/program.log"
   mkdir -p "$dir"
-  log="$dir/program.log"
-  start_xvfb "$dir" "$screen" || fail "$name: Xvfb did not start: $(cat "$dir/xvfb.log")"
+  begin_case "$name"
+  show_on_failure "$log" "the program's output"
+  must_start_xvfb "$dir" "$screen"
   start_program "$log" -u COM2_TRACE COM2=sim QT_SCALE_FACTOR="$scale" -- "$program"
   local form panel
-  form=$(find_window '^Form1$') || fail "$name: the main window did not come up"
-  panel=$(find_window '^Relay card \(simulated\)$') || fail "$name: the panel did not come up"
+  form=$(find_window '^Form1$') || fail "the main window did not come up"
+  panel=$(find_window '^Relay card \(simulated\)$') || fail "the panel did not come up"
   local width=${screen%%x*} rest=${screen#*x}
   local height=${rest%%x*}
   local fx fy fw fh px py pw ph
@@ -48,28 +33,28 @@ one_screen() {
   read -r px py pw ph <<<"$(geometry "$panel")"
   echo "$name: main window at $fx $fy $fw $fh, panel at $px $py $pw $ph on $width x $height"
   if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt "$width" ] || [ $((fy + fh)) -gt "$height" ]; then
-    fail "$name: the main window is not wholly on the screen"
+    fail "the main window is not wholly on the screen"
   fi
-  overlap "$fx $fy $fw $fh" "$px $py $pw $ph" && fail "$name: the panel lies over the main window"
-  [ "$py" -ge 0 ] || fail "$name: the panel's top is off the screen"
+  overlap "$fx $fy $fw $fh" "$px $py $pw $ph" && fail "the panel lies over the main window"
+  [ "$py" -ge 0 ] || fail "the panel's top is off the screen"
   if [ "$ph" -le "$height" ] && [ $((py + ph)) -gt "$height" ]; then
-    fail "$name: the panel's bottom is off the screen, though there is room for it"
+    fail "the panel's bottom is off the screen, though there is room for it"
   fi
   local said
   said=$(grep -c 'the window "Relay card (simulated)" does not fit on the screen' "$log" || true)
-  [ "$said" -le 1 ] || fail "$name: the panel's place was said $said times, not once at most"
+  [ "$said" -le 1 ] || fail "the panel's place was said $said times, not once at most"
   if [ "$px" -ge "$width" ] && [ "$said" -ne 1 ]; then
-    fail "$name: the panel stands off the screen and nothing says so"
+    fail "the panel stands off the screen and nothing says so"
   fi
   said=$(grep -c 'the window "Form1" does not fit on the screen' "$log" || true)
   if [ "$moves" = yes ]; then
-    [ "$said" -eq 1 ] || fail "$name: the move of the main window was said $said times, not once"
+    [ "$said" -eq 1 ] || fail "the move of the main window was said $said times, not once"
   else
-    [ "$said" -eq 0 ] || fail "$name: the main window was moved where its place fits"
-    [ "$fx $fy" = "376 463" ] || fail "$name: the main window is at $fx,$fy, not at its own place 376,463"
+    [ "$said" -eq 0 ] || fail "the main window was moved where its place fits"
+    [ "$fx $fy" = "376 463" ] || fail "the main window is at $fx,$fy, not at its own place 376,463"
   fi
   kill -TERM "$program_pid"
-  await_end "$program_pid" 200 || fail "$name: the program still runs 20 s after SIGTERM"
+  await_end "$program_pid" 200 || fail "the program still runs 20 s after SIGTERM"
   stop_xvfb
 }
 

@@ -4,26 +4,17 @@
 # so its layout is never squeezed or stretched out of shape.
 # usage: panel_resized_from_outside_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program work -- "$@"
 require_xvfb_and xdotool
+fresh_dir "$work"
+show_on_failure "$work/program.log" "the program's output"
 
-rm -rf "$work"
-mkdir -p "$work"
-log="$work/program.log"
-
-fail() {
-  echo "$1"
-  [ -e "$log" ] && { echo "--- program:"; cat "$log"; }
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-start_program "$log" -u COM2_TRACE COM2=sim -- "$program"
+must_start_xvfb "$work"
+start_program "$work/program.log" -u COM2_TRACE COM2=sim -- "$program"
 panel=$(find_window '^Relay card \(simulated\)$') || fail "the panel did not come up"
 own=$(geometry "$panel")
 own_size=${own#* * }

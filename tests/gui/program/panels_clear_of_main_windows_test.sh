@@ -5,28 +5,16 @@
 # stand where the form puts them.
 # usage: panels_clear_of_main_windows_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program work -- "$@"
 require_xvfb_and xdotool
+fresh_dir "$work"
+show_on_failure "$work/program-*.log"
 
-rm -rf "$work"
-mkdir -p "$work"
-
-fail() {
-  echo "$1"
-  for log in "$work"/program-*.log; do
-    [ -e "$log" ] || continue
-    echo "--- $(basename "$log"):"
-    cat "$log"
-  done
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+must_start_xvfb "$work"
 number=${DISPLAY#:}
 spellings=(":$number" ":$number.0" "unix:$number" "unix:$number.0")
 programs=7
@@ -38,13 +26,6 @@ for n in $(seq "$programs"); do
 done
 panels=$(windows_named '^Relay card \(simulated\)$' "$programs") || fail "not all panels came up"
 forms=$(windows_named '^Form1$' "$programs") || fail "not all main windows came up"
-
-overlap() {
-  local ax ay aw ah bx by bw bh
-  read -r ax ay aw ah <<<"$1"
-  read -r bx by bw bh <<<"$2"
-  [ $((ax + aw)) -gt "$bx" ] && [ "$ax" -lt $((bx + bw)) ] && [ $((ay + ah)) -gt "$by" ] && [ "$ay" -lt $((by + bh)) ]
-}
 
 places=()
 for panel in $panels; do

@@ -7,31 +7,22 @@
 # ended and must end with exit status 0.
 # usage: screen_reader_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program work -- "$@"
 require_xvfb_and dbus-daemon
 # The client is Debian's pyatspi, for Debian's own interpreter.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is not installed"; exit 1; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi2-core is not installed"; exit 1; }
 
-rm -rf "$work"
-mkdir -p "$work"
+fresh_dir "$work"
+show_on_failure "$work/program.log" "the program's output"
+show_on_failure "$work/bus.log" "the session bus's"
 
-fail() {
-  echo "$1"
-  echo "--- the program's output:"
-  cat "$work/program.log" 2>/dev/null || true
-  echo "--- the session bus's:"
-  cat "$work/bus.log" 2>/dev/null || true
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+must_start_xvfb "$work"
 start_session_bus "$work" || fail "the session bus did not start"
 
 start_program "$work/program.log" COM2=sim QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 -- "$program"
@@ -45,9 +36,5 @@ timeout -k 5 90 "$python" "$(dirname "$0")/screen_reader.py" "$(basename "$progr
 # would. (A close request through X may wait in Qt's xcb layer until some
 # other X event comes, which nothing here sends.)
 kill -TERM "$program_pid"
-await_end "$program_pid" 200 || fail "the program still runs 20 s after SIGTERM"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+expect_exit 0 SIGTERM
 echo "SIGTERM closed the window and ended the program with exit status 0"

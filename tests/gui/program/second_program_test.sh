@@ -6,40 +6,21 @@
 # panel opens there.
 # usage: second_program_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-work=$2
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program work -- "$@"
 require_xvfb_and xdotool
-
-rm -rf "$work"
-mkdir -p "$work"
+fresh_dir "$work"
+show_on_failure "$work/program-*.log"
 pids=()
 
-fail() {
-  echo "$1"
-  for log in "$work"/program-*.log; do
-    [ -e "$log" ] || continue
-    echo "--- $(basename "$log"):"
-    cat "$log"
-  done
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+must_start_xvfb "$work"
 
 start_one() {
   start_program "$work/program-$1.log" -u COM2_TRACE COM2=sim -- "$program"
   pids+=("$program_pid")
-}
-
-overlap() {
-  local ax ay aw ah bx by bw bh
-  read -r ax ay aw ah <<<"$1"
-  read -r bx by bw bh <<<"$2"
-  [ $((ax + aw)) -gt "$bx" ] && [ "$ax" -lt $((bx + bw)) ] && [ $((ay + ah)) -gt "$by" ] && [ "$ay" -lt $((by + bh)) ]
 }
 
 panel_title='^Relay card \(simulated\)$'
@@ -65,10 +46,7 @@ overlap "$first_at" "$form_at" && fail "the first program's panel lies over the 
 # The first program ends (SIGTERM ends it as closing its window does); its
 # panel's place is free for the next one.
 kill -TERM "${pids[0]}"
-await_end "${pids[0]}" 200 || fail "the first program still runs 20 s after SIGTERM"
-status=0
-wait "${pids[0]}" || status=$?
-[ "$status" -eq 0 ] || fail "the first program ended with exit status $status"
+expect_exit 0 SIGTERM "${pids[0]}"
 start_one third
 for _ in $(seq 200); do
   panels=$(xdotool search --onlyvisible --name "$panel_title" 2>/dev/null | grep -vx "$second_panel" || true)

@@ -6,66 +6,59 @@
 #   without_display   DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset
 #   on_a_display      on an Xvfb of its own (exit 77 when Xvfb is not installed)
 # usage: start_options_test.sh RELAYCARD VERSION WORK_DIR without_display|on_a_display
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-version=$2
-work=$3
-where=$4
-
-rm -rf "$work"
-mkdir -p "$work"
+# shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
+source "$(dirname "$0")/../../support/xvfb_session.sh"
+take_arguments program version work where -- "$@"
+fresh_dir "$work"
 if [ "$where" = on_a_display ]; then
-  # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
-  source "$(dirname "$0")/../../support/xvfb_session.sh"
   require_xvfb_and
-  start_xvfb "$work" || { echo "Xvfb did not come up"; cat "$work/xvfb.log"; exit 1; }
+  must_start_xvfb "$work"
   on_display=(DISPLAY="$DISPLAY")
 else
   on_display=(-u DISPLAY)
 fi
 
-usage_head='usage: relaycard [--help | --version]'
-failures=0
-# case  arguments  exit status  first line of standard output  (standard error is empty in each)
-cases=(
-  "help|--help|0|$usage_head"
-  "version|--version|0|relaycard $version"
-  "help_wins_over_more|--version --help extra|0|$usage_head"
-)
-for entry in "${cases[@]}"; do
-  IFS='|' read -r case arguments expected_status expected_first <<<"$entry"
-  status=0
+# usage: answer CASE ARGUMENTS EXPECTED_STATUS EXPECTED_FIRST
+# One case: the arguments, the exit status and the first line of standard
+# output; standard error is empty in each.
+answer() {
+  local name=$1 arguments=$2 expected_status=$3 expected_first=$4 status=0 first problem=
+  begin_case "$where $name (relaycard $arguments)"
+  show_on_failure "$work/$name.out" "standard output"
+  show_on_failure "$work/$name.err" "standard error"
   # shellcheck disable=SC2086 # the arguments are split on purpose
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${on_display[@]}" COM2=sim timeout 20 "$program" $arguments \
-    >"$work/$case.out" 2>"$work/$case.err" || status=$?
-  first=$(head -n 1 "$work/$case.out")
-  problem=
+  as_a_user "${on_display[@]}" COM2=sim -- timeout 20 "$program" $arguments >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  first=$(head -n 1 "$work/$name.out")
   if [ "$status" -ne "$expected_status" ]; then
     problem="exit status $status, not $expected_status"
   elif [ "$first" != "$expected_first" ]; then
     problem="standard output begins \"$first\", not \"$expected_first\""
-  elif [ -s "$work/$case.err" ]; then
+  elif [ -s "$work/$name.err" ]; then
     problem="standard error is not empty"
-  elif [ "$case" != version ] && ! grep -qx '.*It takes no other arguments\.' "$work/$case.out"; then
+  elif [ "$name" != version ] && ! grep -qx '.*It takes no other arguments\.' "$work/$name.out"; then
     problem="the usage does not say that it takes no other arguments"
   fi
   if [ -n "$problem" ]; then
-    echo "FAIL $where $case (relaycard $arguments): $problem"
-    echo "--- standard output:"; cat "$work/$case.out"
-    echo "--- standard error:"; cat "$work/$case.err"
-    failures=$((failures + 1))
+    fail_case "$problem"
   else
-    echo "ok $where $case: relaycard $arguments, exit status $status, \"$first\""
+    echo "ok $where $name: relaycard $arguments, exit status $status, \"$first\""
   fi
-done
+}
 
+usage_head='usage: relaycard [--help | --version]'
+run_cases answer 4 \
+  "help|--help|0|$usage_head" \
+  "version|--version|0|relaycard $version" \
+  "help_wins_over_more|--version --help extra|0|$usage_head"
+
+begin_case "$where full_output"
 status=0
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${on_display[@]}" timeout 20 "$program" --version >/dev/full 2>/dev/null ||
-  status=$?
+as_a_user "${on_display[@]}" -- timeout 20 "$program" --version >/dev/full 2>/dev/null || status=$?
 if [ "$status" -ne 1 ]; then
-  echo "FAIL $where full_output: relaycard --version >/dev/full, exit status $status, not 1"
-  failures=$((failures + 1))
+  fail_case "relaycard --version >/dev/full, exit status $status, not 1"
 else
   echo "ok $where full_output: relaycard --version >/dev/full, exit status 1"
 fi
-[ "$failures" -eq 0 ]
+end_of_cases

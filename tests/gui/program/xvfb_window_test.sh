@@ -7,28 +7,18 @@
 # usage: xvfb_window_test.sh RELAYCARD SEND_CLOSE_REQUEST WORK_DIR
 # Writes WORK_DIR/screen.png (the whole screen) and WORK_DIR/relaycard.png
 # (the two windows). Exit 77 when Xvfb is not installed.
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
-program=$1
-close_request=$2
-work=$3
-
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
 # shellcheck source-path=SCRIPTDIR source=../../support/trace_reading.sh
 source "$(dirname "$0")/../../support/trace_reading.sh"
+take_arguments program close_request work -- "$@"
 require_xvfb_and xdotool import convert sigrok-cli
+fresh_dir "$work"
+show_on_failure "$work/program.log" "the program's output"
 
-rm -rf "$work"
-mkdir -p "$work"
-
-fail() {
-  echo "$1"
-  echo "--- the program's output:"
-  cat "$work/program.log" 2>/dev/null || true
-  exit 1
-}
-
-start_xvfb "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+must_start_xvfb "$work"
 
 # The arguments must not reach Qt: the program takes nothing from its
 # command line, so it still opens its window on the X display.
@@ -45,10 +35,7 @@ echo "Form1 at $fx,$fy size ${fw}x$fh; panel at $px,$py size ${pw}x$ph"
 read -r client_width client_height <<<"$(form_client_size)"
 [ "$fw" -eq "$client_width" ] && [ "$fh" -eq "$client_height" ] ||
   fail "Form1's client area is ${fw}x$fh, not ${client_width}x$client_height"
-if [ $((px + pw)) -gt "$fx" ] && [ "$px" -lt $((fx + fw)) ] \
-  && [ $((py + ph)) -gt "$fy" ] && [ "$py" -lt $((fy + fh)) ]; then
-  fail "the panel lies over the main window"
-fi
+overlap "$fx $fy $fw $fh" "$px $py $pw $ph" && fail "the panel lies over the main window"
 
 # The trace is written out at each frame's stop: the bus has carried BYTES
 # ("05 00 ") once sigrok-cli's decoder reads them from it.
@@ -77,14 +64,8 @@ echo "screenshot: $work/relaycard.png, $colours colours"
 # Closed while counting: the close ends the pattern and the program alike.
 click_control "$form" "Timer ON" || fail "no click"
 wait_for 200 carried "05 00 01 " || fail "the counting pattern did not start"
-closed=0
-ask_to_close "$close_request" "$form" "$program_pid" || closed=$?
-[ "$closed" -ne 2 ] || fail "could not ask Form1 to close"
-[ "$closed" -eq 0 ] || fail "the program still runs 20 s after its window was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+"$close_request" "$form" || fail "could not ask Form1 to close"
+expect_exit 0 "its window was closed"
 echo "closing Form1 while counting ended the program with exit status 0"
 
 # What went over the bus, decoded from the program's own line trace.

@@ -4,19 +4,24 @@
 # tests run on it; a mutation that no test notices survives and is printed.
 # The tree itself is never touched.
 #
-# usage: scripts/mutate.sh [-j JOBS] [-k] [PATTERN]
+# usage: scripts/mutate.sh [-j JOBS] [-k] [-w] [PATTERN]
 #   -j JOBS   build and test jobs (default 6)
 #   -k        keep the scratch copy (its path is printed)
+#   -w        then each survivor again on Windows' side: the demo exe rebuilt
+#             with it and tests/wine/port_config_under_wine.sh run on it
+#             (needs MinGW-w64 and wine64)
 #   PATTERN   only the mutations whose line matches PATTERN (grep -E)
 set -euo pipefail
 
 jobs=6
 keep=0
-while getopts "j:k" option; do
+wine=0
+while getopts "j:kw" option; do
   case $option in
     j) jobs=$OPTARG ;;
     k) keep=1 ;;
-    *) echo "usage: $0 [-j JOBS] [-k] [PATTERN]" >&2; exit 2 ;;
+    w) wine=1 ;;
+    *) echo "usage: $0 [-j JOBS] [-k] [-w] [PATTERN]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -105,3 +110,41 @@ if [ "$((caught + survived))" -gt 0 ]; then
   echo "score: $((100 * caught / (caught + survived))) %"
 fi
 for line in "${survivors[@]}"; do echo "survivor: $line"; done
+
+# What only Windows sees of a survivor: the demo exe built with it, and Wine's
+# trace of how it opens and configures COM2.
+if [ "$wine" = 1 ] && [ "${#survivors[@]}" -gt 0 ]; then
+  echo
+  echo "the survivors under Wine"
+  windows_build=$scratch/build-windows
+  cmake -S "$copy" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRELAYCARD_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$scratch/configure-windows.log"
+  export HOLD_PTY=$build/tests/support/hold_pty
+  wine_caught=0
+  for line in "${survivors[@]}"; do
+    file=$(field "$line" 1); nth=$(field "$line" 2)
+    from=$(unescape "$(field "$line" 3)"); to=$(unescape "$(field "$line" 4)")
+    cp "$copy/$file" "$scratch/original"
+    apply "$copy/$file" "$nth" "$from" "$to"
+    status=0
+    if ! cmake --build "$windows_build" -j "$jobs" --target relaycard-demo.exe >"$scratch/build.log" 2>&1; then
+      verdict="no build"
+    else
+      "$copy/tests/wine/port_config_under_wine.sh" "$windows_build/relaycard-demo.exe" "$scratch/wine" \
+        >"$scratch/wine.log" 2>&1 || status=$?
+      case $status in
+        0) verdict="SURVIVED" ;;
+        77) verdict="skipped"; sed -n 's/^SKIP: //p' "$scratch/wine.log" ;;
+        *) verdict="caught"; wine_caught=$((wine_caught + 1)) ;;
+      esac
+    fi
+    cp "$scratch/original" "$copy/$file"
+    touch "$copy/$file"
+    printf '%-9s %s\n' "$verdict" "$line"
+    if [ "$verdict" = caught ]; then
+      grep -m1 '^FAIL' "$scratch/wine.log" | sed 's/^/            by Wine: /' || true
+    fi
+  done
+  echo "with the Wine check: $((caught + wine_caught)) of $((caught + survived)) caught," \
+    "score $((100 * (caught + wine_caught) / (caught + survived))) %"
+fi

@@ -7,6 +7,11 @@
 
 namespace {
 
+// The bus master's own steps, delays and order, with two things it cannot
+// give: every line call's result looked at (so a vanished adapter is told
+// from a silent card), and a wait for a lagging CTS before the acknowledge
+// sample. Keep them step for step with bus/bus_master.cpp.
+
 // expects: idle. leaves: SCL low, SDA low
 void Start()
 {

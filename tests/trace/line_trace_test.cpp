@@ -171,6 +171,24 @@ private:
     int reader_ = -1;
 };
 
+// A FIFO whose reader stops reading, its pipe one page long: the trace
+// never waits for it while records come, and gives up at the close.
+class ReaderStopsReading : public Breakage {
+public:
+    explicit ReaderStopsReading(const TempDir& dir) : path_(dir.File("slow.vcd"))
+    {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GT(fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
+    }
+    ~ReaderStopsReading() override { close(reader_); }
+    std::string Path() const override { return path_; }
+
+private:
+    std::string path_;
+    int reader_ = -1;
+};
+
 // The file grows past the process's file size limit, as when a disk fills.
 class FileSizeLimit : public Breakage {
 public:
@@ -218,6 +236,8 @@ void PrintTo(const WriteErrorCase& c, std::ostream* out) { *out << c.name; }
 const WriteErrorCase kWriteErrors[] = {
     {"reader_goes_away", [](const TempDir& dir) { return std::make_unique<ReaderGoesAway>(dir); },
      "its reader went away"},
+    {"reader_stops_reading", [](const TempDir& dir) { return std::make_unique<ReaderStopsReading>(dir); },
+     "the trace's reader fell behind"},
     {"truncated", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, false); },
      "truncated by another program"},
     {"removed", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, true); }, "removed"},
@@ -237,7 +257,7 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
 
     ::testing::internal::CaptureStderr();
     RecordIdle(*trace);
-    for (int frame = 0; frame < 5; ++frame)
+    for (int frame = 0; frame < 500; ++frame)
         RecordFrame(*trace);
     trace.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -83,10 +83,12 @@ DCB FreshPortExtras()
 
 class TtyPort final : public PortBackend {
 public:
-    explicit TtyPort(UniqueFd fd) : fd_(std::move(fd)) { opened_.Save(fd_.Get()); }
+    explicit TtyPort(HeldTty held) : lock_(std::move(held.lock)), fd_(std::move(held.fd)) { opened_.Save(fd_.Get()); }
 
     // The user's terminal gets its settings back, and a pty, which keeps its
-    // exclusive flag while the master lives, is given back clean.
+    // exclusive flag while the master lives, is given back clean: the flag
+    // is this program's own, as the open refuses a port whose flag is set.
+    // The lock file goes last, once the port is closed.
     ~TtyPort() override
     {
         opened_.Restore(fd_.Get());
@@ -154,6 +156,7 @@ public:
     }
 
 private:
+    UucpLock lock_;
     UniqueFd fd_;
     SavedTtySettings opened_;
     DCB lastSet_ = FreshPortExtras();
@@ -163,10 +166,10 @@ private:
 
 std::unique_ptr<PortBackend> OpenTtyPort(const std::string& path, std::string& error)
 {
-    UniqueFd fd = OpenTtyExclusive(path, error);
-    if (!fd.IsOpen())
+    HeldTty held = OpenTtyExclusive(path, error);
+    if (!held.fd.IsOpen())
         return nullptr;
-    return std::make_unique<TtyPort>(std::move(fd));
+    return std::make_unique<TtyPort>(std::move(held));
 }
 
 }  // namespace win32

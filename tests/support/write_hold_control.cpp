@@ -9,7 +9,9 @@
 WriteHold::WriteHold(const TempDir& dir, std::string file, int at)
     : file_(std::move(file)), release_(dir.File("write-hold-release")), at_(at)
 {
-    mkfifo(release_.c_str(), 0600);
+    // Open to every user: the held program may run as another one.
+    mkfifo(release_.c_str(), 0666);
+    chmod(release_.c_str(), 0666);
 }
 
 EnvironmentChanges WriteHold::Environment() const

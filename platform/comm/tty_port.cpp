@@ -83,7 +83,11 @@ DCB FreshPortExtras()
 
 class TtyPort final : public PortBackend {
 public:
-    explicit TtyPort(HeldTty held) : lock_(std::move(held.lock)), fd_(std::move(held.fd)) { opened_.Save(fd_.Get()); }
+    explicit TtyPort(HeldTty held)
+        : lock_(std::move(held.lock)), fd_(std::move(held.fd)), keepSignals_(IsControllingTerminal(fd_.Get()))
+    {
+        opened_.Save(fd_.Get());
+    }
 
     // The user's terminal gets its settings back, and a pty, which keeps its
     // exclusive flag while the master lives, is given back clean: the flag
@@ -114,7 +118,7 @@ public:
     {
         if (!IsFramingPossible(dcb))
             return Fail(ERROR_NOT_SUPPORTED);
-        if (!WriteFraming(fd_.Get(), FramingOf(dcb)))
+        if (!WriteFraming(fd_.Get(), FramingOf(dcb), keepSignals_))
             return FailWithErrno();
         lastSet_ = dcb;
         return true;
@@ -158,6 +162,9 @@ public:
 private:
     UucpLock lock_;
     UniqueFd fd_;
+    // The port is the terminal the user started the program from (COM2=/dev/tty):
+    // raw mode there leaves the interrupt and suspend keys working.
+    bool keepSignals_;
     SavedTtySettings opened_;
     DCB lastSet_ = FreshPortExtras();
 };

@@ -146,6 +146,7 @@ public:
     virtual ~Breakage() = default;
     virtual std::string Path() const = 0;
     virtual void AfterOpen() {}
+    virtual void AfterClose() {}
 };
 
 // A FIFO whose reader goes away; its name holds an escape sequence.
@@ -183,6 +184,16 @@ public:
     }
     ~ReaderStopsReading() override { close(reader_); }
     std::string Path() const override { return path_; }
+    // What the reader finds once it reads again: the header and whole frames.
+    void AfterClose() override
+    {
+        std::string got;
+        char buffer[4096];
+        for (ssize_t count; (count = read(reader_, buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<std::size_t>(count));
+        EXPECT_EQ(got.rfind("$version", 0), 0u) << got.substr(0, 80);
+        EXPECT_EQ(LastLine(got), "1!") << "the reader got half a frame";
+    }
 
 private:
     std::string path_;
@@ -261,6 +272,7 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
         RecordFrame(*trace);
     trace.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
+    breakage->AfterClose();
 
     EXPECT_EQ(said, "line trace (" + win32::PrintableText(breakage->Path()) + "): " + GetParam().words +
                         " - the trace stops here, the port goes on\n");

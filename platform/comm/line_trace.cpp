@@ -258,9 +258,11 @@ std::size_t LineTrace::PieceEnd(std::size_t from) const
 // At the close only: a FIFO's reader gets a moment to take the last frames.
 void LineTrace::GiveTheReaderAMoment()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMilliseconds);
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    const auto until = steady_clock::now() + milliseconds(kCloseWaitMilliseconds);
     while (file_.IsOpen() && !held_.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<milliseconds>(until - steady_clock::now());
         if (left.count() <= 0 || !WaitForRoom(file_.Get(), static_cast<int>(left.count()))) {
             held_.clear();
             Stop("the trace's reader fell behind");

@@ -484,7 +484,8 @@ TEST_P(ProbeListCannotLook, SaysItCouldNotListAndWhyWithStatus1)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << "a list was printed";
-    EXPECT_EQ(run.standardError, std::string("relaycard-probe: cannot list the serial ports: ") + GetParam().why + "\n");
+    EXPECT_EQ(run.standardError,
+              std::string("relaycard-probe: cannot list the serial ports: ") + GetParam().why + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,10 +23,11 @@ TEST(ControllingTerminalAsThePort, KeepsCtrlCWhichClosesTheWindow)
     ASSERT_FALSE(terminal.Path().empty()) << "no pseudo-terminal available";
     TempDir dir;
     // setsid --ctty makes standard input, the pty, the controlling terminal.
+    const std::vector<std::string> arguments{"-c", "exec setsid --ctty \"$0\" <\"$1\"", RELAYCARD_PROGRAM,
+                                             terminal.Path()};
     SpawnedProgram program("/bin/sh",
                            {{"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "/dev/tty"}, {"COM2_TRACE", std::nullopt}},
-                           dir.Path().string(),
-                           {.arguments = {"-c", "exec setsid --ctty \"$0\" <\"$1\"", RELAYCARD_PROGRAM, terminal.Path()}});
+                           dir.Path().string(), {.arguments = arguments});
     ASSERT_TRUE(program.WaitToSay("COM2 (/dev/tty): serial port", 20s)) << program.StandardError();
     // Raw mode on: the Ctrl+C below reaches a terminal set as the port sets it.
     ASSERT_TRUE(WaitFor([&] { return (terminal.Settings().c_lflag & ICANON) == 0; }, 10s));

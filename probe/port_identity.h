@@ -29,5 +29,7 @@ CtsReport CtsReportOf(const std::string& driver);
 std::optional<PortIdentity> IdentityOfCom2();
 
 // The serial ports of this machine, in the system's order; placeholders of
-// the 8250 driver with no UART behind them are left out.
-std::vector<PortIdentity> SerialPorts();
+// the 8250 driver with no UART behind them are left out. When the system
+// could not be asked (no /sys, no descriptor left), problem says why, in
+// words that follow "cannot list the serial ports: ".
+std::vector<PortIdentity> SerialPorts(std::string& problem);

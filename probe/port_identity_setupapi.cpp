@@ -112,11 +112,15 @@ std::optional<PortIdentity> IdentityOfCom2()
     return identity;
 }
 
-std::vector<PortIdentity> SerialPorts()
+std::vector<PortIdentity> SerialPorts(std::string& problem)
 {
     std::vector<PortIdentity> ports;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    // No SERIALCOMM key: no serial port has been seen on this machine.
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key);
+    if (opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND)
+        problem = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM cannot be read (error " + std::to_string(opened) + ")";
+    if (opened != ERROR_SUCCESS)
         return ports;
     for (DWORD index = 0;; ++index) {
         char device[256] = {};

@@ -1,10 +1,14 @@
 // udev's view of the ttys: the device record, its driver (the first one up
 // the device's parents, past the serial core's own "port" and "ctrl"), and
 // the USB device above it, where there is one.
+#include <fcntl.h>
 #include <libudev.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -92,20 +96,59 @@ std::optional<PortIdentity> IdentityOfCom2()
     return identity;
 }
 
-std::vector<PortIdentity> SerialPorts()
+namespace {
+
+constexpr const char* kTtyClass = "/sys/class/tty";
+
+// udev found no tty at all, not even a virtual console: it could not read
+// /sys (not mounted, no descriptor left). Why, as the system says it.
+std::string WhyNoTtyWasFound()
+{
+    const int folder = open(kTtyClass, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return std::string(kTtyClass) + ": " + std::strerror(errno) +
+               (errno == ENOENT ? " - is /sys mounted?" : "");
+    close(folder);
+    return std::string("udev found no tty in ") + kTtyClass;
+}
+
+}  // namespace
+
+std::vector<PortIdentity> SerialPorts(std::string& problem)
 {
     std::vector<PortIdentity> ports;
     const Udev context(udev_new());
-    if (!context)
+    if (!context) {
+        problem = std::string("udev: ") + std::strerror(errno);
         return ports;
+    }
     const UdevEnumerate enumeration(udev_enumerate_new(context.get()));
-    if (!enumeration || udev_enumerate_add_match_subsystem(enumeration.get(), "tty") < 0 ||
-        udev_enumerate_scan_devices(enumeration.get()) < 0)
+    if (!enumeration) {
+        problem = std::string("udev: ") + std::strerror(errno);
         return ports;
+    }
+    if (const int failed = udev_enumerate_add_match_subsystem(enumeration.get(), "tty"); failed < 0) {
+        problem = std::string("udev: ") + std::strerror(-failed);
+        return ports;
+    }
+    if (const int failed = udev_enumerate_scan_devices(enumeration.get()); failed < 0) {
+        problem = std::string("udev: ") + std::strerror(-failed);
+        return ports;
+    }
+    udev_list_entry* first = udev_enumerate_get_list_entry(enumeration.get());
+    if (first == nullptr) {
+        problem = WhyNoTtyWasFound();
+        return ports;
+    }
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
+    udev_list_entry_foreach(entry, first)
     {
+        errno = 0;
         const UdevDevice device(udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!device && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+            problem = std::string(udev_list_entry_get_name(entry)) + ": " + std::strerror(errno);
+            return {};
+        }
         if (!device || udev_device_get_devnode(device.get()) == nullptr || IsPlaceholder(device.get()))
             continue;
         PortIdentity identity = IdentityOf(device.get());

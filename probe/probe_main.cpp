@@ -25,20 +25,29 @@ namespace {
 
 constexpr int kMisuseStatus = 64;  // EX_USAGE
 constexpr int kLostOutputStatus = 1;
+constexpr int kCannotListStatus = 1;
 
 int Ended(int status)
 {
     return OutputWritten("relaycard-probe", FirstOutputErrorNumber()) ? status : kLostOutputStatus;
 }
 
-// One line a port, so a user finds the one to name as COM2.
-void ListPorts()
+// One line a port, so a user finds the one to name as COM2. An empty list
+// the system could not give is no "none found": 1, and why.
+int ListPorts()
 {
-    const std::vector<PortIdentity> ports = SerialPorts();
+    std::string problem;
+    const std::vector<PortIdentity> ports = SerialPorts(problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "relaycard-probe: cannot list the serial ports: %s\n",
+                     win32::PrintableText(problem).c_str());
+        return kCannotListStatus;
+    }
     if (ports.empty())
         SayLine("No serial port found on this machine.");
     for (const PortIdentity& port : ports)
         SayLine(win32::PrintableText(port.port) + ": " + IdentityText(port));
+    return 0;
 }
 
 }  // namespace
@@ -48,8 +57,7 @@ int main(int argc, char** argv)
     OpenClosedStandardStreams();
     switch (CommandOf(argc, argv)) {
     case ProbeCommand::ListPorts:
-        ListPorts();
-        return Ended(0);
+        return Ended(ListPorts());
     case ProbeCommand::ShowHelp:
         std::fputs(Usage().c_str(), stdout);
         return Ended(0);

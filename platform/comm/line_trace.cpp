@@ -1,7 +1,9 @@
 #include "line_trace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -14,8 +16,12 @@ namespace win32 {
 namespace {
 
 // Far more than a frame (64 records of some 15 bytes): a bus that never sees
-// a stop still has its records written out now and then.
+// a stop still has its records written out now and then, and a FIFO's reader
+// that leaves this much waiting has fallen behind.
 constexpr std::size_t kMostHeld = 64 * 1024;
+
+// How long the close waits for a FIFO's reader to take what is left.
+constexpr int kCloseWaitMilliseconds = 1000;
 
 constexpr const char* kHeader = "$version relaycard line trace $end\n"
                                 "$timescale 1 ns $end\n"
@@ -74,23 +80,29 @@ std::uint64_t SteadyNanoseconds()
 
 std::unique_ptr<LineTrace> LineTrace::Create(const std::string& path, std::string& error, NanosecondClock clock)
 {
-    UniqueFd file = OpenTraceFile(path, error);
-    if (!file.IsOpen())
+    TraceFile file = OpenTraceFile(path, error);
+    if (!file.fd.IsOpen())
         return nullptr;
-    // Written at once, so that a file that takes nothing is known before the port is used.
-    if (const int failed = WriteAll(file.Get(), kHeader)) {
+    // Offered at once, so that a file that takes nothing is known before the port is used.
+    std::size_t written = 0;
+    if (const int failed = WriteWhatFits(file.fd.Get(), kHeader, written)) {
         error = WriteErrorWords(failed);
+        RemoveIfCreated(path, file);
         return nullptr;
     }
     auto trace = std::unique_ptr<LineTrace>(new LineTrace(std::move(file), path, clock));
-    trace->written_ = std::char_traits<char>::length(kHeader);
+    trace->held_.assign(kHeader + written);
+    trace->wholeUpTo_.push_back(trace->held_.size());
+    trace->movedFrom_ = trace->held_.size();
+    trace->written_ = written;
     return trace;
 }
 
-LineTrace::LineTrace(UniqueFd file, std::string path, NanosecondClock clock)
-    : file_(std::move(file)), path_(std::move(path)), clock_(clock), opened_(clock())
+LineTrace::LineTrace(TraceFile file, std::string path, NanosecondClock clock)
+    : file_(std::move(file.fd)), fifo_(file.fifo), path_(std::move(path)), clock_(clock), opened_(clock())
 {
     held_.reserve(2048);
+    wholeUpTo_.reserve(16);
 }
 
 LineTrace::~LineTrace()
@@ -100,6 +112,7 @@ LineTrace::~LineTrace()
     held_.resize(movedFrom_);  // moves of a call that never ended
     AppendTime(held_, NextTime());
     WriteOut();
+    GiveTheReaderAMoment();
 }
 
 // Nanoseconds since the open; each record gets a time of its own.
@@ -184,16 +197,79 @@ void LineTrace::WriteOut()
 {
     // One fstat a frame: the frames written after a cut or into a removed
     // file would be a trace that no decoder reads, or nobody sees.
-    if (const char* changed = ChangedFromOutside(file_.Get(), written_)) {
+    if (const char* changed = fifo_ ? nullptr : ChangedFromOutside(file_.Get(), written_)) {
         held_.clear();
         Stop(changed);
         return;
     }
-    const int failed = WriteAll(file_.Get(), held_);
-    written_ += held_.size();
-    held_.clear();
-    if (failed != 0)
+    if (wholeUpTo_.empty() || wholeUpTo_.back() != held_.size())
+        wholeUpTo_.push_back(held_.size());
+    if (const int failed = WriteWholePieces()) {
+        held_.clear();
         Stop(WriteErrorWords(failed));
+        return;
+    }
+    if (held_.size() >= kMostHeld) {
+        held_.clear();
+        Stop("the trace's reader fell behind");
+    }
+}
+
+// Writes held_ from its front as far as the file takes it now, and keeps the
+// rest. To a FIFO in pieces of whole frames of at most PIPE_BUF bytes, which
+// the kernel takes whole or not at all, so its reader never gets half a
+// frame; a file takes all of it in one write.
+int LineTrace::WriteWholePieces()
+{
+    std::size_t done = 0;
+    int failed = 0;
+    while (done < held_.size()) {
+        const std::size_t end = PieceEnd(done);
+        std::size_t written = 0;
+        failed = WriteWhatFits(file_.Get(), std::string_view(held_).substr(done, end - done), written);
+        done += written;
+        if (failed != 0 || done < end)
+            break;
+    }
+    written_ += done;
+    held_.erase(0, done);
+    const auto taken = std::upper_bound(wholeUpTo_.begin(), wholeUpTo_.end(), done);
+    wholeUpTo_.erase(wholeUpTo_.begin(), taken);
+    for (std::size_t& end : wholeUpTo_)
+        end -= done;
+    movedFrom_ = held_.size();
+    return failed;
+}
+
+// Where the next write that starts at `from` ends.
+std::size_t LineTrace::PieceEnd(std::size_t from) const
+{
+    if (!fifo_)
+        return held_.size();
+    const auto next = std::upper_bound(wholeUpTo_.begin(), wholeUpTo_.end(), from);
+    if (next == wholeUpTo_.end())
+        return held_.size();
+    auto last = next;
+    while (last + 1 != wholeUpTo_.end() && *(last + 1) - from <= PIPE_BUF)
+        ++last;
+    return *last;  // a single piece longer than PIPE_BUF goes as it is
+}
+
+// At the close only: a FIFO's reader gets a moment to take the last frames.
+void LineTrace::GiveTheReaderAMoment()
+{
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    const auto until = steady_clock::now() + milliseconds(kCloseWaitMilliseconds);
+    while (file_.IsOpen() && !held_.empty()) {
+        const auto left = std::chrono::duration_cast<milliseconds>(until - steady_clock::now());
+        if (left.count() <= 0 || !WaitForRoom(file_.Get(), static_cast<int>(left.count()))) {
+            held_.clear();
+            Stop("the trace's reader fell behind");
+            return;
+        }
+        WriteOut();
+    }
 }
 
 void LineTrace::Stop(const std::string& why)

@@ -10,15 +10,24 @@
 // a line call costs no system call of its own and what is on disk is whole
 // frames, whatever ends the program. Closing adds a last time stamp, after
 // which a decoder sees the stop of the last frame.
+//
+// The trace never waits for its file while the port is in use: what a FIFO's
+// reader has not taken yet stays held, whole frames at a time, and is offered
+// again at the next frame's end. A reader that leaves more than kMostHeld
+// bytes waiting has fallen behind, and the trace stops there; the bus never
+// waits for it. Only the close gives a reader a moment to take the rest.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "port_backend.h"
+#include "trace_file.h"
 #include "unique_fd.h"
 
 namespace win32 {
@@ -54,20 +63,27 @@ public:
     void MovedWithoutACall(TracedLine line, bool level) override;
 
 private:
-    LineTrace(UniqueFd file, std::string path, NanosecondClock clock);
+    LineTrace(TraceFile file, std::string path, NanosecondClock clock);
     std::uint64_t NextTime();
     std::string TakeMoved();
     void Write(TracedLine line, bool level);
     bool IsStop(TracedLine line, bool level) const;
     void WriteOut();
+    int WriteWholePieces();
+    std::size_t PieceEnd(std::size_t from) const;
+    void GiveTheReaderAMoment();
     void Stop(const std::string& why);
 
     UniqueFd file_;
+    bool fifo_;
     std::string path_;
     // The records not yet on disk; after them, from movedFrom_, the moves of
     // the call under way, each a level and a code without its time ("0#\n").
     std::string held_;
     std::size_t movedFrom_ = 0;
+    // Offsets in held_ up to which it holds whole frames (or a long run of a
+    // bus without a stop), ascending: where a write to a FIFO may end.
+    std::vector<std::size_t> wholeUpTo_;
     std::uint64_t written_ = 0;  // bytes on disk so far, header and all
     NanosecondClock clock_;
     std::uint64_t opened_;

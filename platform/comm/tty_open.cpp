@@ -75,9 +75,16 @@ bool IsPtyMaster(int fd)
     return ioctl(fd, TIOCGPTN, &number) == 0;
 }
 
+// Set by another program: root may open the port all the same, and must not.
+bool ExclusiveFlagIsSet(int fd)
+{
+    int set = 0;
+    return ioctl(fd, TIOCGEXCL, &set) == 0 && set != 0;
+}
+
 }  // namespace
 
-UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
+HeldTty OpenTtyExclusive(const std::string& path, std::string& error)
 {
     if (path.empty()) {
         error = "No such device - the path is empty";
@@ -112,6 +119,18 @@ UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
         error = errno == EWOULDBLOCK ? Busy() : "cannot lock the port: " + std::string(std::strerror(errno));
         return {};
     }
+    if (ExclusiveFlagIsSet(fd.Get())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        error = Busy();
+        return {};
+    }
+    std::string lockHeld;
+    UucpLock lock = UucpLock::Take(path, lockHeld);
+    if (!lockHeld.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        error = Busy() + " (" + lockHeld + ")";
+        return {};
+    }
     if (ioctl(fd.Get(), TIOCEXCL) != 0) {
         SetLastError(ErrorOfErrno(errno));
         error = "cannot get exclusive use: " + std::string(std::strerror(errno));
@@ -122,9 +141,10 @@ UniqueFd OpenTtyExclusive(const std::string& path, std::string& error)
     if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         SetLastError(ErrorOfErrno(errno));
         error = "cannot switch to blocking mode: " + std::string(std::strerror(errno));
+        ioctl(fd.Get(), TIOCNXCL);
         return {};
     }
-    return fd;
+    return {std::move(lock), std::move(fd)};
 }
 
 }  // namespace win32

@@ -83,10 +83,16 @@ DCB FreshPortExtras()
 
 class TtyPort final : public PortBackend {
 public:
-    explicit TtyPort(UniqueFd fd) : fd_(std::move(fd)) { opened_.Save(fd_.Get()); }
+    explicit TtyPort(HeldTty held)
+        : lock_(std::move(held.lock)), fd_(std::move(held.fd)), keepSignals_(IsControllingTerminal(fd_.Get()))
+    {
+        opened_.Save(fd_.Get());
+    }
 
     // The user's terminal gets its settings back, and a pty, which keeps its
-    // exclusive flag while the master lives, is given back clean.
+    // exclusive flag while the master lives, is given back clean: the flag
+    // is this program's own, as the open refuses a port whose flag is set.
+    // The lock file goes last, once the port is closed.
     ~TtyPort() override
     {
         opened_.Restore(fd_.Get());
@@ -112,7 +118,7 @@ public:
     {
         if (!IsFramingPossible(dcb))
             return Fail(ERROR_NOT_SUPPORTED);
-        if (!WriteFraming(fd_.Get(), FramingOf(dcb)))
+        if (!WriteFraming(fd_.Get(), FramingOf(dcb), keepSignals_))
             return FailWithErrno();
         lastSet_ = dcb;
         return true;
@@ -154,7 +160,11 @@ public:
     }
 
 private:
+    UucpLock lock_;
     UniqueFd fd_;
+    // The port is the terminal the user started the program from (COM2=/dev/tty):
+    // raw mode there leaves the interrupt and suspend keys working.
+    bool keepSignals_;
     SavedTtySettings opened_;
     DCB lastSet_ = FreshPortExtras();
 };
@@ -163,10 +173,10 @@ private:
 
 std::unique_ptr<PortBackend> OpenTtyPort(const std::string& path, std::string& error)
 {
-    UniqueFd fd = OpenTtyExclusive(path, error);
-    if (!fd.IsOpen())
+    HeldTty held = OpenTtyExclusive(path, error);
+    if (!held.fd.IsOpen())
         return nullptr;
-    return std::make_unique<TtyPort>(std::move(fd));
+    return std::make_unique<TtyPort>(std::move(held));
 }
 
 }  // namespace win32

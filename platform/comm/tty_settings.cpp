@@ -3,6 +3,7 @@
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
+#include <sys/types.h>
 
 namespace win32 {
 
@@ -66,12 +67,14 @@ BYTE StopBitsOf(tcflag_t cflag)
     return (cflag & CSIZE) == CS5 ? ONE5STOPBITS : TWOSTOPBITS;
 }
 
-// Bytes pass untouched both ways: no echo, no line editing, no signals, no translation.
-void MakeRaw(termios2& settings)
+// Bytes pass untouched both ways: no echo, no line editing, no signals, no
+// translation. The signals stay where asked: no byte travels over the data
+// lines, so none of the bus's can be taken for an interrupt key.
+void MakeRaw(termios2& settings, bool keepSignals)
 {
     settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | (keepSignals ? 0 : ISIG));
 }
 
 void ApplyFraming(const TtyFraming& framing, termios2& settings)
@@ -125,15 +128,22 @@ bool ReadFraming(int fd, TtyFraming& framing)
     return true;
 }
 
-bool WriteFraming(int fd, const TtyFraming& framing)
+bool WriteFraming(int fd, const TtyFraming& framing, bool keepSignals)
 {
     termios2 settings{};
     if (!Read(fd, settings))
         return false;
-    MakeRaw(settings);
+    MakeRaw(settings, keepSignals);
     ApplyFraming(framing, settings);
     ApplyRate(framing.baud, settings);
     return Write(fd, settings);
+}
+
+// The kernel tells a terminal's session only to a process whose controlling terminal it is.
+bool IsControllingTerminal(int fd)
+{
+    pid_t session = 0;
+    return ioctl(fd, TIOCGSID, &session) == 0;
 }
 
 bool WriteReadTimer(int fd, unsigned char minimumBytes, unsigned char tenthsOfASecond)

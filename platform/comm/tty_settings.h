@@ -30,8 +30,12 @@ bool ReadFraming(int fd, TtyFraming& framing);
 
 // Raw mode with the framing, the rate (any rate, 91200 as well as 9600) and
 // the flow control, in one TCSETS2: the tty takes all of it or none. The read
-// timer (VMIN, VTIME) stays as it is.
-bool WriteFraming(int fd, const TtyFraming& framing);
+// timer (VMIN, VTIME) stays as it is. keepSignals leaves ISIG on: the
+// controlling terminal as the port keeps the user's Ctrl+C and Ctrl+Z.
+bool WriteFraming(int fd, const TtyFraming& framing, bool keepSignals);
+
+// True when fd is the controlling terminal of this process.
+bool IsControllingTerminal(int fd);
 
 // VMIN and VTIME, in one TCSETS2.
 bool WriteReadTimer(int fd, unsigned char minimumBytes, unsigned char tenthsOfASecond);

@@ -20,6 +20,7 @@
 #include "file_text.h"
 #include "full_fifo.h"
 #include "pty.h"
+#include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
@@ -459,6 +460,41 @@ TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
         EXPECT_EQ(call.find("\"/dev/tty"), std::string::npos) << "a port was opened: " << call;
     EXPECT_EQ(run.standardError, "") << "COM2 was not opened either";
 }
+
+// --list where the system cannot be asked: no /sys (a tmpfs over it, in a
+// mount namespace of the probe's own), or too few descriptors for udev. The
+// probe says it could not list, and why, and ends with status 1: an empty
+// list would read as "no serial port here".
+struct CannotListCase {
+    const char* name;
+    std::string command;  // sh -c, with the probe as $0
+    const char* why;      // after "cannot list the serial ports: "
+};
+
+void PrintTo(const CannotListCase& c, std::ostream* out) { *out << c.name; }
+
+class ProbeListCannotLook : public ::testing::TestWithParam<CannotListCase> {};
+
+TEST_P(ProbeListCannotLook, SaysItCouldNotListAndWhyWithStatus1)
+{
+    const ProgramRun run =
+        RunProgram("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", GetParam().command,
+                                        RELAYCARD_PROBE},
+                   {{"COM2", "sim"}}, kDeadline);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "") << "a list was printed";
+    EXPECT_EQ(run.standardError,
+              std::string("relaycard-probe: cannot list the serial ports: ") + GetParam().why + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    List, ProbeListCannotLook,
+    ::testing::Values(CannotListCase{"no_sys", "mount -t tmpfs tmpfs /sys && exec \"$0\" --list",
+                                     "/sys/class/tty: No such file or directory - is /sys mounted?"},
+                      CannotListCase{"descriptors_exhausted", "exec 3>&- 4>&-; ulimit -n 5 && exec \"$0\" --list",
+                                     "udev: Too many open files"}),
+    RowName<CannotListCase>);
 
 struct ArgumentCase {
     const char* name;

@@ -2,8 +2,8 @@
 // closes on SIGHUP, SIGTERM and SIGINT as on its close box: exit status 0,
 // the port and trace closed. SIGQUIT keeps its default end, and what is on
 // disk is whole frames. The demo stops on SIGINT, SIGTERM and SIGHUP after
-// the frame under way - here one whose trace write is held up by a full FIFO
-// - closes the port and its trace, and then ends as the signal asks.
+// the frame under way - here one held at the write of its trace - closes the
+// port and its trace, and then ends as the signal asks.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,6 +20,7 @@
 #include "temp_dir.h"
 #include "trace_shape.h"
 #include "wait_for.h"
+#include "write_hold_control.h"
 
 namespace {
 
@@ -101,26 +102,24 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
 INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), RowName<SignalCase>);
 
 // A SIGTERM while the main form is still being made, here held up in writing
-// its trace's header to a full FIFO, waits for the loop and closes the form:
-// it does not end the program with the port open.
+// its trace's header, waits for the loop and closes the form: it does not end
+// the program with the port open.
 TEST(WindowProgramStarting, ClosesOnSigtermThatComesBeforeTheWindowShows)
 {
     TempDir dir;
-    FullFifo fifo(dir.File("trace.fifo"), 1);
-    ASSERT_TRUE(fifo.Ready());
-    const auto started = CountingWindowProgram(dir, fifo.Path());
-    SpawnedProgram& program = *started;
-    ASSERT_TRUE(program.WaitInSystemCall(1, 20s)) << "it never waited in write(): " << program.StandardError();
+    const std::string trace = dir.File("trace.vcd");
+    const WriteHold atTheHeader(dir, trace, 1);
+    EnvironmentChanges environment = atTheHeader.Environment();
+    environment.insert({{"QT_QPA_PLATFORM", "offscreen"}, {"COM2", "sim"}, {"COM2_TRACE", trace}});
+    SpawnedProgram program(RELAYCARD_PROGRAM, environment, dir.Path().string());
+    ASSERT_TRUE(program.WaitInSystemCall(0, 20s)) << "it was never held at the header: " << program.StandardError();
 
     program.Signal(SIGTERM);
-    const std::string sent = fifo.ReadToEnd(20s);
+    atTheHeader.Release();
     const ProgramEnd end = program.Wait(20s);
     ASSERT_TRUE(end.ended) << "still running 20 s after SIGTERM";
     EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << program.StandardError();
     EXPECT_NE(program.StandardError().find("COM2: simulated adapter"), std::string::npos) << program.StandardError();
-
-    const std::string trace = dir.File("sent.vcd");
-    std::ofstream(trace, std::ios::binary) << sent;
     EXPECT_TRUE(ShapeOf(trace).closed) << "the port and its trace were closed: " << ShapeOf(trace).Describe();
 }
 
@@ -140,6 +139,7 @@ TEST_P(DemoSignal, StopsAfterTheFrameUnderWayWithThePortAndTraceClosed)
     SpawnedProgram& demo = held.Demo();
 
     demo.Signal(GetParam().signal);
+    held.Release();
     const std::string sent = fifo.ReadToEnd(10s);
     const ProgramEnd end = demo.Wait(10s);
     EXPECT_EQ(end.signal, GetParam().signal) << end.Describe();

@@ -1,13 +1,16 @@
 // COM2_TRACE names a path that is not a plain new file: a symlink planted
-// where the trace goes, a hard link, a FIFO nobody reads, a full device, a
-// file that another program traces into. The demo refuses each with a word,
-// leaves what is there untouched, runs on without a trace and exits with
-// status 0. A FIFO whose reader goes away mid-run is said once, too.
+// where the trace goes, a hard link, a FIFO nobody reads, a device (a disk, a
+// terminal, COM2 itself), a file that another program traces into, a file
+// system with no room. The demo refuses each with a word, leaves what is
+// there untouched, runs on without a trace and exits with status 0. A FIFO
+// whose reader goes away or falls behind mid-run is said once, too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "demo_held_at_first_frame.h"
 #include "file_text.h"
 #include "full_fifo.h"
+#include "pty.h"
 #include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
@@ -38,12 +42,39 @@ struct Workbench {
     {
         if (held >= 0)
             close(held);
+        DetachDisk();
     }
     std::string Victim() const { return dir.File("victim"); }
     std::string Trace() const { return dir.File("trace.vcd"); }
 
+    // A loop device over a file of the bench (losetup, as root); where there
+    // is none, a block device node that names no disk.
+    std::string Disk()
+    {
+        disk = dir.File("disk.img");
+        std::ofstream(disk, std::ios::binary) << std::string(64 * 1024, 'd');
+        const std::string found = dir.File("loop-device");
+        if (std::system(("losetup -f --show " + disk + " >" + found + " 2>/dev/null").c_str()) == 0) {
+            loop = FileText(found);
+            loop.erase(loop.find_last_not_of('\n') + 1);
+            return loop;
+        }
+        disk.clear();
+        const std::string node = dir.File("disk-node");
+        mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 255));
+        return node;
+    }
+    void DetachDisk()
+    {
+        if (!loop.empty())
+            std::system(("losetup -d " + loop).c_str());
+        loop.clear();
+    }
+
     TempDir dir;
-    int held = -1;  // a lock that another program holds
+    int held = -1;      // a lock that another program holds
+    std::string disk;   // the file behind the loop device, when there is one
+    std::string loop;   // the loop device
 };
 
 struct TracePath {
@@ -86,7 +117,9 @@ const TracePath kPaths[] = {
          return w.Trace();
      },
      "a FIFO with no reader - no line trace"},
-    {"full_device", [](Workbench&) { return std::string("/dev/full"); }, "No space left on device - no line trace"},
+    {"character_device", [](Workbench&) { return std::string("/dev/full"); },
+     "a character device (a terminal, a port or the like), not a file or a FIFO - no line trace"},
+    {"block_device", [](Workbench& w) { return w.Disk(); }, "a block device, not a file or a FIFO - no line trace"},
     {"traced_by_another_program",
      [](Workbench& w) {
          std::ofstream(w.Trace()) << kPrecious;
@@ -123,6 +156,10 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
     EXPECT_NE(run.standardError.find("COM2_TRACE (" + path + "): " + GetParam().says), std::string::npos)
         << run.standardError;
     EXPECT_FALSE(std::filesystem::exists(bench.dir.File("made-through-the-link")));
+    if (!bench.disk.empty()) {
+        bench.DetachDisk();
+        EXPECT_EQ(FileText(bench.disk), std::string(64 * 1024, 'd')) << "the trace wrote over the disk";
+    }
     if (bench.held >= 0) {
         EXPECT_EQ(FileText(path), kPrecious) << "the other program's trace was emptied";
     }
@@ -130,6 +167,89 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
 
 INSTANTIATE_TEST_SUITE_P(Traces, DemoTracePath, ::testing::ValuesIn(kPaths),
                          RowName<TracePath>);
+
+// COM2_TRACE names COM2's own device: refused as a device, so nothing of the
+// trace goes out over the port's data line (the pty's other end gets 0 bytes).
+TEST(TraceOnThePort, IsRefusedAndThePortsDataLineStaysSilent)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.Path().empty()) << "no pseudo-terminal available";
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", pty.Path()}, {"COM2_TRACE", pty.Path()}}, 10s);
+    ASSERT_TRUE(run.finished) << "still running after 10 s";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("COM2_TRACE (" + pty.Path() +
+                                     "): a character device (a terminal, a port or the like), not a file or a FIFO"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(pty.WrittenToSlave(), "") << "bytes went out over COM2's TxD";
+}
+
+// A file system with no room left (a small tmpfs, mounted as root): the
+// trace is refused at the open, and a file the open made is taken away
+// again; a file that was there before stays.
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=4k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+        mounted = true;
+        std::ofstream(dir.File("filling"), std::ios::binary) << std::string(4096, 'f');
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(dir.Path().c_str(), MNT_DETACH);
+    }
+
+    ProgramRun DemoTracingTo(const std::string& trace) const
+    {
+        return RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, 10s);
+    }
+
+    TempDir dir;
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, ARefusedTraceLeavesNoFileItMadeBehind)
+{
+    const std::string trace = dir.File("trace.vcd");
+    const ProgramRun run = DemoTracingTo(trace);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("COM2_TRACE (" + trace + "): No space left on device - no line trace"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "an empty file was left behind";
+}
+
+TEST_F(FullFileSystem, ARefusedTraceLeavesAFileThatWasThereBefore)
+{
+    const std::string trace = dir.File("trace.vcd");
+    std::ofstream{trace};
+    const ProgramRun run = DemoTracingTo(trace);
+    EXPECT_NE(run.standardError.find("No space left on device - no line trace"), std::string::npos)
+        << run.standardError;
+    EXPECT_TRUE(std::filesystem::exists(trace)) << "the file that was there before was removed";
+}
+
+// A FIFO whose reader stops reading (sleep 900 < fifo): the demo never
+// waits for it; the trace stops with one line, the frames run on, the demo
+// ends at once with status 0.
+TEST(FifoReader, ThatFallsBehindCostsTheTraceAndNotTheDemo)
+{
+    TempDir dir;
+    FullFifo fifo(dir.File("trace.fifo"), 1);
+    ASSERT_TRUE(fifo.Ready());
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "sim"}, {"COM2_TRACE", fifo.Path()}}, 10s);
+    ASSERT_TRUE(run.finished) << "the demo waited for the FIFO's reader";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string words =
+        "line trace (" + fifo.Path() + "): the trace's reader fell behind - the trace stops here, the port goes on\n";
+    EXPECT_NE(run.standardError.find(words), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find(words), run.standardError.rfind(words)) << "said more than once";
+    EXPECT_NE(run.standardOutput.find("sent counting value 2, acknowledged: yes"), std::string::npos)
+        << run.standardOutput;
+}
 
 // The real thing: the window program traces into a file, and the demo is
 // given the same path while it runs.
@@ -165,6 +285,7 @@ TEST(FifoReader, ThatGoesAwayIsSaidOnceAndTheDemoRunsOn)
     SpawnedProgram& demo = held.Demo();
 
     fifo.CloseReader();
+    held.Release();
     const ProgramEnd end = demo.Wait(10s);
     EXPECT_EQ(end.exitCode, 0) << end.Describe();
     const std::string said = demo.StandardError();

@@ -40,6 +40,7 @@ public:
     SpawnedProgram& operator=(const SpawnedProgram&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int number) const;
     ProgramEnd Wait(std::chrono::milliseconds deadline);
     // Kills it, if it still runs, and waits for its end.

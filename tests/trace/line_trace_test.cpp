@@ -146,6 +146,7 @@ public:
     virtual ~Breakage() = default;
     virtual std::string Path() const = 0;
     virtual void AfterOpen() {}
+    virtual void AfterClose() {}
 };
 
 // A FIFO whose reader goes away; its name holds an escape sequence.
@@ -164,6 +165,34 @@ public:
         if (reader_ >= 0)
             close(reader_);
         reader_ = -1;
+    }
+
+private:
+    std::string path_;
+    int reader_ = -1;
+};
+
+// A FIFO whose reader stops reading, its pipe one page long: the trace
+// never waits for it while records come, and gives up at the close.
+class ReaderStopsReading : public Breakage {
+public:
+    explicit ReaderStopsReading(const TempDir& dir) : path_(dir.File("slow.vcd"))
+    {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GT(fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
+    }
+    ~ReaderStopsReading() override { close(reader_); }
+    std::string Path() const override { return path_; }
+    // What the reader finds once it reads again: the header and whole frames.
+    void AfterClose() override
+    {
+        std::string got;
+        char buffer[4096];
+        for (ssize_t count; (count = read(reader_, buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<std::size_t>(count));
+        EXPECT_EQ(got.rfind("$version", 0), 0u) << got.substr(0, 80);
+        EXPECT_EQ(LastLine(got), "1!") << "the reader got half a frame";
     }
 
 private:
@@ -218,6 +247,8 @@ void PrintTo(const WriteErrorCase& c, std::ostream* out) { *out << c.name; }
 const WriteErrorCase kWriteErrors[] = {
     {"reader_goes_away", [](const TempDir& dir) { return std::make_unique<ReaderGoesAway>(dir); },
      "its reader went away"},
+    {"reader_stops_reading", [](const TempDir& dir) { return std::make_unique<ReaderStopsReading>(dir); },
+     "the trace's reader fell behind"},
     {"truncated", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, false); },
      "truncated by another program"},
     {"removed", [](const TempDir& dir) { return std::make_unique<ChangedFromOutside>(dir, true); }, "removed"},
@@ -237,10 +268,11 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
 
     ::testing::internal::CaptureStderr();
     RecordIdle(*trace);
-    for (int frame = 0; frame < 5; ++frame)
+    for (int frame = 0; frame < 500; ++frame)
         RecordFrame(*trace);
     trace.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
+    breakage->AfterClose();
 
     EXPECT_EQ(said, "line trace (" + win32::PrintableText(breakage->Path()) + "): " + GetParam().words +
                         " - the trace stops here, the port goes on\n");

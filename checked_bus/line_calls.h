@@ -1,7 +1,8 @@
-// The probe's own line calls: what the bus driver's SetSDA, SetSCL and ReadSDA
-// do (one EscapeCommFunction or GetCommModemStatus on PortHandle), with the
-// result looked at. The bus driver leaves its results alone; the probe must
-// not, or an adapter that stopped answering looks like wiring or a card.
+// Checked line calls: what the bus driver's SetSDA, SetSCL and ReadSDA do (one
+// EscapeCommFunction or GetCommModemStatus on PortHandle), with the result
+// looked at. The bus driver leaves its results alone; a program that tells the
+// user what the card did must not, or an adapter that stopped answering looks
+// like wiring, a silent card or a card holding 0xFF.
 #pragma once
 
 #include <stdexcept>
@@ -30,6 +31,9 @@ private:
 // but does not do it. Throws AdapterStopped when the port itself is gone.
 bool TryEscape(DWORD function, LineCallFailure& failure);
 bool TryModemStatus(DWORD& status, LineCallFailure& failure);
+
+// A port just opened: nothing is known yet of which calls it does.
+void ForgetLineCallsWorked();
 
 // Once the checks know the port does these: every failure throws AdapterStopped.
 void SetSdaChecked(bool level);

@@ -421,6 +421,24 @@ private slots:
                  master.Stop();
              },
              QStringLiteral("start, address 0x38 write, acknowledged, stop; stop after 3 clocks of byte 2 in frame 1")},
+            {"a read of the card, ended by the master's not-acknowledge",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x71);
+                 master.ReadByte(false);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x38 read, acknowledged, data 0xFF, not acknowledged by the master, as a "
+                            "read ends, stop")},
+            {"a read whose last byte the master acknowledged, flagged",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x71);
+                 master.ReadByte(true);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x38 read, acknowledged, data 0xFF, acknowledged, stop; stop after a read "
+                            "byte the master acknowledged in frame 1: the last byte of a read is not acknowledged")},
         };
         for (const Case& c : cases) {
             ConsoleOnSimulatedCard console;

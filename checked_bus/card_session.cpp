@@ -1,5 +1,6 @@
 #include "card_session.h"
 
+#include "figure_text.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "open_failure.h"
@@ -11,14 +12,6 @@ namespace {
 
 // The write address with the read bit.
 constexpr std::uint8_t kCardReadAddress = RelayCardAddress | 1;
-
-std::string DurationWords(std::chrono::steady_clock::duration duration)
-{
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-    if (micros < 10000)
-        return std::to_string(micros) + " us";
-    return std::to_string(micros / 1000) + " ms";
-}
 
 CardOpening Failed(std::string words)
 {
@@ -43,8 +36,8 @@ CardOpening Judged(const SdaReadBack& readBack)
                 readBack.clock};
     case CtsFollowing::Late:
         return {CardReach::Readable,
-                RelayPortName() + ": CTS follows SDA after " + DurationWords(readBack.lag) +
-                    ", so each sample waits " + DurationWords(readBack.clock.ctsSettle) +
+                RelayPortName() + ": CTS follows SDA after " + DurationText(readBack.lag) +
+                    ", so each sample waits " + DurationText(readBack.clock.ctsSettle) +
                     " for it; frames are confirmed by the card's acknowledge and read-back",
                 readBack.clock};
     case CtsFollowing::StaysOn:

@@ -394,6 +394,31 @@ private slots:
         QCOMPARE(console.Bench()->card->Outputs(), 0x01);
     }
 
+    // A read is counted as a frame; the card latched nothing in it, so the last
+    // byte and the outputs stay as written, even where a pin reads back low.
+    void AReadOfTheCardLatchesNothing()
+    {
+        ConsoleOnSimulatedCard console;
+        auto panel = console.Panel();
+        QVERIFY(panel);
+        auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
+        auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
+        auto* output1 = panel->findChild<Lamp*>(QStringLiteral("P1"));
+        QVERIFY(frames && lastByte && output1);
+        SendRelayFrame(0x07);
+        console.Bench()->card->HoldPinsLow(0x02);
+        {
+            BitMaster master(console.Bench()->bus);
+            master.Start();
+            master.WriteByte(0x71);
+            QCOMPARE(master.ReadByte(false), std::uint8_t{0x05});
+            master.Stop();
+        }
+        QCOMPARE(frames->text(), QStringLiteral("frames: 2"));
+        QCOMPARE(lastByte->text(), QStringLiteral("last byte: 0x07"));
+        QVERIFY(output1->IsLit());
+    }
+
     // Each case on a card of its own, so that the checker's frame numbers start afresh.
     void TheStripReadsAsTheLastFrameInWords()
     {

@@ -23,7 +23,7 @@ CardOpening WriteOnly(const std::string& why)
 {
     return {CardReach::WriteOnly,
             RelayPortName() + " " + why + ", so SDA cannot be read back: frames go out unconfirmed and the card's "
-                                          "outputs cannot be read",
+                                          "outputs cannot be read - relaycard-probe checks the adapter",
             {}};
 }
 
@@ -52,7 +52,7 @@ CardOpening Judged(const SdaReadBack& readBack)
     return WriteOnly("reports CTS in no way known");
 }
 
-// The first line calls on the port, as the probe's modem-status check makes them.
+// The first line calls on the port: the lines set as I2CIdle sets them, then CTS asked.
 // expects: bus idle; leaves: bus idle
 CardOpening JudgedOpenPort()
 {
@@ -83,7 +83,7 @@ CardOpening OpenCard()
         return JudgedOpenPort();
     } catch (const AdapterStopped& stopped) {
         return Failed(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
-                      stopped.Failure().error + "): the adapter was unplugged or its driver failed");
+                      stopped.Failure().error + "): the adapter was unplugged or its driver failed - plug it in again");
     }
 }
 

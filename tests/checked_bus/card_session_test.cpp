@@ -118,7 +118,8 @@ TEST_F(CardSession, AnAdapterThatVanishesIsAFailedPortOrAnAdapterStoppedFrame)
         const CardOpening opening = OpenCard();
         EXPECT_EQ(opening.reach, CardReach::PortFailed) << "vanishing at " << at << ": " << opening.words;
         EXPECT_TRUE(Holds(opening.words, "COM2 stopped answering (")) << opening.words;
-        EXPECT_TRUE(Holds(opening.words, "): the adapter was unplugged or its driver failed")) << opening.words;
+        EXPECT_TRUE(Holds(opening.words, "): the adapter was unplugged or its driver failed - plug it in again"))
+            << opening.words;
         EXPECT_EQ(PortHandle, HANDLE(0)) << "the port is closed again";
     }
     Bench("sim:fail-from=40");
@@ -170,7 +171,8 @@ const AdapterCase kAdapters[] = {
     {"cts_always_on", {{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"}},
      {"reach: WriteOnly\n",
       "words: COM2 reports CTS on whatever DTR does (CTS not wired to SDA, or a driver that reports it always on, as "
-      "cdc_acm does), so SDA cannot be read back: frames go out unconfirmed and the card's outputs cannot be read\n",
+      "cdc_acm does), so SDA cannot be read back: frames go out unconfirmed and the card's outputs cannot be read - "
+      "relaycard-probe checks the adapter\n",
       "write: address not acked, data not acked\n"}},
     {"cts_unwired", {{"MODEM_LINES_CTS", "unwired"}},
      {"reach: WriteOnly\n", "words: COM2 reports CTS off whatever DTR does", "write: "}},
@@ -217,6 +219,8 @@ TEST_P(CardSessionOnAdapter, SaysWhatTheAdapterCanConfirmAndWritesAndReadsThroug
 }
 
 INSTANTIATE_TEST_SUITE_P(ModemLines, CardSessionOnAdapter, ::testing::ValuesIn(kAdapters),
-                         [](const ::testing::TestParamInfo<AdapterCase>& adapter) { return std::string(adapter.param.name); });
+                         [](const ::testing::TestParamInfo<AdapterCase>& adapter) {
+                             return std::string(adapter.param.name);
+                         });
 
 }  // namespace

@@ -166,6 +166,8 @@ const AdapterCase kAdapters[] = {
     {"late_cts_cached_bridge", {{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"}},
      {"reach: Readable\n", "words: COM2: CTS follows SDA after ", ", so each sample waits ",
       "write: address acked, data acked\n", "read: address acked, 0x05\n"}},
+    {"pins_held_low", {{"MODEM_LINES_PINS_LOW", "0x04"}},
+     {"reach: Readable\n", "write: address acked, data acked\n", "read: address acked, 0x01\n"}},
     {"card_at_0x74", {{"MODEM_LINES_CARD", "0x74"}},
      {"reach: Readable\n", "write: address not acked, data not acked\n", "read: address not acked, 0xFF\n"}},
     {"cts_always_on", {{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"}},
@@ -214,7 +216,8 @@ TEST_P(CardSessionOnAdapter, SaysWhatTheAdapterCanConfirmAndWritesAndReadsThroug
         EXPECT_TRUE(Holds(card, "frame: latched 0x05\n")) << card;
     }
     if (Holds(run.standardOutput, "read: address acked")) {
-        EXPECT_TRUE(Holds(card, "frame: latched 0x05\nframe: read 0x05\n")) << card;
+        const std::string read = run.standardOutput.substr(run.standardOutput.find("read: address acked, ") + 21, 4);
+        EXPECT_TRUE(Holds(card, "frame: latched 0x05\nframe: read " + read + "\n")) << card;
     }
 }
 

@@ -1,23 +1,23 @@
 #include "checks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "address_scan.h"
 #include "bus_timing.h"
+#include "checked_frames.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "open_failure.h"
 #include "port_identity.h"
+#include "port_name.h"
 #include "printable_text.h"
 #include "probe_output.h"
 #include "program_end.h"
 #include "relay_control.h"
+#include "sda_read_back.h"
 
 namespace {
 
@@ -27,44 +27,23 @@ using Clock = std::chrono::steady_clock;
 // second on a USB adapter.
 constexpr int kTimingRounds = 200;
 
-// How long CTS is given to follow a DTR change, and how often it is asked
-// after the first read: often enough to measure a bridge's lag, seldom
-// enough not to flood a line trace.
-constexpr auto kFollowLimit = std::chrono::milliseconds(100);
-constexpr auto kFollowPoll = std::chrono::microseconds(100);
-
 enum class PortOutcome { Opened, ModeRefused, DidNotOpen };
-
-// "com2", as the bus driver takes it from the mode string.
-std::string DeviceName()
-{
-    return DeviceNameOf(RelayPortMode);
-}
-
-// "COM2", as the user knows it.
-std::string PortName()
-{
-    std::string name = DeviceName();
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
 
 // 1. OpenPort's false has two causes; PortHandle tells them apart.
 PortOutcome CheckPort()
 {
     if (OpenPort(RelayPortMode)) {
-        SayLine("Port: " + PortName() + " is open and took the mode " + RelayPortMode +
+        SayLine("Port: " + RelayPortName() + " is open and took the mode " + RelayPortMode +
                 ", with DTR and RTS under the program's control.");
         return PortOutcome::Opened;
     }
     if (PortHandle == INVALID_HANDLE_VALUE) {
-        SayLine("Port: " + PortName() + " did not open: " + WhyPortDidNotOpen(DevicePathOf(DeviceName())) +
-                ". Check that the adapter is plugged in, that it is " + PortName() +
+        SayLine("Port: " + RelayPortName() + " did not open: " + WhyPortDidNotOpen(RelayPortPath()) +
+                ". Check that the adapter is plugged in, that it is " + RelayPortName() +
                 ", and that no other program has it open.");
         return PortOutcome::DidNotOpen;
     }
-    SayLine("Port: " + PortName() + " is open, but its driver refused the mode " + RelayPortMode +
+    SayLine("Port: " + RelayPortName() + " is open, but its driver refused the mode " + RelayPortMode +
             " (SetCommState failed). The relay program goes on with this handle and its line calls still reach "
             "the lines, so the checks go on.");
     return PortOutcome::ModeRefused;
@@ -76,7 +55,7 @@ void SayDevice(const std::optional<PortIdentity>& identity)
     if (!identity)
         return;
     const std::string port =
-        identity->port == PortName() ? PortName() : PortName() + " (" + win32::PrintableText(identity->port) + ")";
+        identity->port == RelayPortName() ? RelayPortName() : RelayPortName() + " (" + win32::PrintableText(identity->port) + ")";
     if (identity->driver.empty() && identity->name.empty())
         SayLine("Device: " + port + " has no device record (a pseudo-terminal, or a port the system does not "
                 "manage), so its driver is not known.");
@@ -96,103 +75,68 @@ bool CheckModemLines()
     DWORD status = 0;
     LineCallFailure unreadable;
     if (!TryModemStatus(status, unreadable)) {
-        SayLine("Modem status: " + PortName() + " cannot report CTS, so the bus cannot be read back; " +
+        SayLine("Modem status: " + RelayPortName() + " cannot report CTS, so the bus cannot be read back; " +
                 unreadable.call + " fails: " + unreadable.error + ". A pseudo-terminal or a port without modem "
                 "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
         return false;
     }
     if (!linesSet) {
-        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set DTR and RTS, so the "
+        SayLine("Modem status: " + RelayPortName() + " reports CTS, but its driver refuses to set DTR and RTS, so the "
                 "bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
                 " fails: " + refused.error + ". USB CDC ACM adapters with the control-line quirk do this: use an "
                 "adapter whose driver sets DTR and RTS.");
         return false;
     }
-    SayLine("Modem status: " + PortName() + " reports its modem lines; with the bus idle CTS is " +
+    SayLine("Modem status: " + RelayPortName() + " reports its modem lines; with the bus idle CTS is " +
             ((status & MS_CTS_ON) != 0 ? "on (SDA high)." : "off (SDA low)."));
     return true;
 }
 
-struct Following {
-    bool followed = false;
-    Clock::duration lag{};  // from the end of the DTR call to the end of the read that showed it
-    int reads = 0;
-};
-
-// Asks CTS until it reads level or kFollowLimit has passed.
-Following CtsFollows(bool level)
-{
-    const Clock::time_point changed = Clock::now();
-    Following following;
-    for (;;) {
-        ++following.reads;
-        const bool read = ReadSdaChecked();
-        following.lag = Clock::now() - changed;
-        if (read == level) {
-            following.followed = true;
-            return following;
-        }
-        if (following.lag >= kFollowLimit)
-            return following;
-        std::this_thread::sleep_for(kFollowPoll);
-    }
-}
-
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
-// 3. SDA moves only while SCL is low, so no device sees a start or a stop.
-// The lag is what the bus master does not allow for: it reads CTS once, one
-// line call after SCL rose.
+// 3. The lag is what the bus master does not allow for: it reads CTS once,
+// one line call after SCL rose.
 // expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
-std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver)
+std::optional<BusClock> CheckSdaReadBack(const std::string& driver)
 {
-    SetSclChecked(false);
-    SetSdaChecked(false);
-    const Following low = CtsFollows(false);
-    SetSdaChecked(true);
-    const Following high = CtsFollows(true);
-    SetSclChecked(true);
-
-    if (low.followed && high.followed) {
-        const std::string follows =
-            "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
-        const Clock::duration lag = std::max(low.lag, high.lag);
-        if (low.reads == 1 && high.reads == 1) {
-            SayLine(follows + "; it shows each change at the first read, " + DurationText(Seconds(lag)) + " after it.");
-            return ProbeClock{};
-        }
+    const SdaReadBack readBack = JudgeSdaReadBack();
+    const std::string follows =
+        "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
+    switch (readBack.following) {
+    case CtsFollowing::AtOnce:
+        SayLine(follows + "; it shows each change at the first read, " + DurationText(readBack.lag) +
+                " after it.");
+        return readBack.clock;
+    case CtsFollowing::Late: {
         const std::string cached = CtsReportOf(driver) == CtsReport::Cached
                                        ? ", as the driver " + win32::PrintableText(driver) +
                                              " answers from the status its chip last sent"
                                        : std::string();
-        SayLine(follows + ", but a change shows on CTS only after " + DurationText(Seconds(lag)) + " (" +
-                std::to_string(std::max(low.reads, high.reads)) + " reads)" + cached +
+        SayLine(follows + ", but a change shows on CTS only after " + DurationText(readBack.lag) + " (" +
+                std::to_string(readBack.reads) + " reads)" + cached +
                 ": longer than one line call, so the relay program reads the card's acknowledge from a stale "
                 "CTS. Relays still switch (the program does not act on the acknowledge); the card check below waits "
                 "for CTS to settle before each sample.");
-        return ProbeClock{std::min<Clock::duration>(2 * lag, kFollowLimit)};
+        return readBack.clock;
     }
-    if (!low.followed && high.followed && CtsReportOf(driver) == CtsReport::AlwaysOn) {
-        SayLine("SDA read-back: CTS stays on whatever DTR does, and the driver " + win32::PrintableText(driver) +
-                " reports CTS on whatever the line does: this adapter cannot read SDA back, so neither the card's "
-                "acknowledge nor the card can be checked through it. Relays can still be switched: the relay program "
-                "does not act on the acknowledge.");
+    case CtsFollowing::StaysOn:
+        if (CtsReportOf(driver) == CtsReport::AlwaysOn)
+            SayLine("SDA read-back: CTS stays on whatever DTR does, and the driver " + win32::PrintableText(driver) +
+                    " reports CTS on whatever the line does: this adapter cannot read SDA back, so neither the card's "
+                    "acknowledge nor the card can be checked through it. Relays can still be switched: the relay "
+                    "program does not act on the acknowledge.");
+        else
+            SayLine("SDA read-back: DTR pulled SDA low but CTS still reads high: CTS is not wired to SDA, or DTR does "
+                    "not reach SDA, or the adapter reports CTS always on (USB CDC ACM adapters do). Check the "
+                    "adapter's wiring.");
         return std::nullopt;
-    }
-    if (!low.followed && !high.followed) {
+    case CtsFollowing::Inverted:
         SayLine("SDA read-back: CTS reads the opposite of SDA (high when DTR pulls SDA low, low when it releases "
                 "it): the adapter inverts CTS or DTR. Use an adapter wired as set/on = high.");
-    } else if (!low.followed) {
-        SayLine("SDA read-back: DTR pulled SDA low but CTS still reads high: CTS is not wired to SDA, or DTR does "
-                "not reach SDA, or the adapter reports CTS always on (USB CDC ACM adapters do). Check the adapter's "
-                "wiring.");
-    } else {
+        return std::nullopt;
+    case CtsFollowing::StaysOff:
         SayLine("SDA read-back: DTR released SDA but CTS still reads low: CTS is not wired to SDA, SDA has no "
                 "pull-up, or a device or a short holds SDA low. Check the wiring and the pull-up, then unplug the "
                 "bus's devices one at a time.");
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -205,12 +149,12 @@ void SayAddressTable(const std::vector<std::uint8_t>& asked, const std::vector<s
 
 // 4. Address-only frames: no data byte, so no relay moves on any card.
 // expects: bus idle; leaves: bus idle
-bool CheckCard(const ProbeClock& clock)
+bool CheckCard(const BusClock& clock)
 {
     const std::string slowClock =
         clock.ctsSettle.count() == 0
             ? std::string()
-            : ", asked with the probe's slow clock, which waits " + DurationText(Seconds(clock.ctsSettle)) +
+            : ", asked with the probe's slow clock, which waits " + DurationText(clock.ctsSettle) +
                   " for CTS before each acknowledge";
     if (AddressAnswers(RelayCardAddress, clock)) {
         SayLine("Card: the relay card answers at address byte " + AddressByteText(RelayCardAddress) +
@@ -271,7 +215,7 @@ void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
     }
     if (StopAsked(run, "Modem status"))
         return;
-    const std::optional<ProbeClock> clock = CheckSdaReadBack(driver);
+    const std::optional<BusClock> clock = CheckSdaReadBack(driver);
     if (!clock) {
         run.status = ProbeStatus::BusNotReadable;
         return;
@@ -304,7 +248,7 @@ ChecksRun RunChecks()
     try {
         ChecksOnOpenPort(run, identity ? identity->driver : std::string());
     } catch (const AdapterStopped& stopped) {
-        SayLine("Adapter: " + PortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
+        SayLine("Adapter: " + RelayPortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
                 stopped.Failure().error +
                 ". The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
                 "Plug it in again and run the probe once more.");

@@ -67,6 +67,12 @@ AdapterStopped::AdapterStopped(LineCallFailure failure)
 {
 }
 
+void ForgetLineCallsWorked()
+{
+    EscapeWorked = false;
+    ModemStatusWorked = false;
+}
+
 bool TryEscape(DWORD function, LineCallFailure& failure)
 {
     return Judged(Escape(function), EscapeWorked, EscapeName(function), failure);

@@ -1,7 +1,8 @@
-// The probe's own line calls: what the bus driver's SetSDA, SetSCL and ReadSDA
-// do (one EscapeCommFunction or GetCommModemStatus on PortHandle), with the
-// result looked at. The bus driver leaves its results alone; the probe must
-// not, or an adapter that stopped answering looks like wiring or a card.
+// Checked line calls: what the bus driver's SetSDA, SetSCL and ReadSDA do (one
+// EscapeCommFunction or GetCommModemStatus on PortHandle), with the result
+// looked at. The bus driver leaves its results alone; a program that tells the
+// user what the card did must not, or an adapter that stopped answering looks
+// like wiring, a silent card or a card holding 0xFF.
 #pragma once
 
 #include <stdexcept>
@@ -31,7 +32,10 @@ private:
 bool TryEscape(DWORD function, LineCallFailure& failure);
 bool TryModemStatus(DWORD& status, LineCallFailure& failure);
 
-// Once the checks know the port does these: every failure throws AdapterStopped.
+// A port just opened: nothing is known yet of which calls it does.
+void ForgetLineCallsWorked();
+
+// Once the port is known to do these: every failure throws AdapterStopped.
 void SetSdaChecked(bool level);
 void SetSclChecked(bool level);
 bool ReadSdaChecked();  // true when CTS is on (SDA high)

@@ -16,7 +16,7 @@ public:
     bool GetState(DCB& dcb) override { return StillThere() && port_->GetState(dcb); }
     bool SetState(const DCB& dcb) override { return StillThere() && port_->SetState(dcb); }
     bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return StillThere() && port_->SetTimeouts(timeouts); }
-    bool SetLine(ControlLine line, bool raised) override { return !CountLineOperation() && port_->SetLine(line, raised); }
+    BOOL SetLine(ControlLine line, bool raised) override { return !CountLineOperation() && port_->SetLine(line, raised); }
     bool SetBreak(bool on) override { return !CountLineOperation() && port_->SetBreak(on); }
     bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
     bool SetLineForState(ControlLine line, bool raised) override

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "fresh_console.h"
+#include "fresh_program.h"
 
 struct TimedFrame {
     qint64 ms;                        // since the fixture's clock started
@@ -93,7 +93,7 @@ public:
     qint64 Now() const { return clock_.elapsed(); }
 
 private:
-    FreshConsole fresh_;
+    FreshProgram program_;
     sim::SimBench* bench_ = nullptr;
     int subscription_ = 0;
     std::vector<TimedFrame> frames_;

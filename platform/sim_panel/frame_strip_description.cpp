@@ -23,8 +23,8 @@ QString ItemWords(const StripItem& item)
     case Kind::Data: return QStringLiteral("data ") + label;
     case Kind::Ack: return QStringLiteral("acknowledged");
     case Kind::Nack: return QStringLiteral("not acknowledged");
-    default: return label;  // a mark the strip draws that has no words of its own yet
     }
+    return label;
 }
 
 }  // namespace

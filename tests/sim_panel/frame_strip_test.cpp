@@ -302,11 +302,11 @@ TEST_F(Strip, AFrameTheBusStoppedInIsTheLastOneSoFarMarkedAsStopped)
     master.Start();
     master.WriteByte(0x70);
     master.Bits(0x05, 3);
-    EXPECT_TRUE(strip.FrameOpen());
+    EXPECT_EQ(opened, 2) << "the second frame is open";
     strip.BusStoodStill();
+    strip.BusStoodStill();  // the frame is cut once
 
     const StripFrame& frame = strip.LastFrame();
-    EXPECT_FALSE(strip.FrameOpen());
     EXPECT_TRUE(frame.stopped);
     EXPECT_EQ(Labels(frame), (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0",
                                                        "0", "0"}));

@@ -25,7 +25,7 @@ public:
         clock_.start();
         Application->Initialize();
         Application->CreateForm(Form1);
-        bench_ = sim::FindBench("COM2");
+        bench_ = program_.Bench();
         if (bench_ && bench_->card) {
             bench_->checker.Clear();
             subscription_ = bench_->card->Subscribe([this](const sim::CardFrame& frame) {

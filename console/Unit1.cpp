@@ -16,8 +16,8 @@ struct ControlLayout {
 
 }  // namespace
 
-// What the form file holds: the controls, where they sit, what they say,
-// and which handler each event calls.
+// The window's make-up: the controls, where they sit, what they say, and
+// which handler each event calls.
 TForm1::TForm1(TComponent* Owner) : TForm(Owner)
 {
     SetBounds(376, 463, 193, 243);

@@ -1,6 +1,7 @@
 // The main window: three relay boxes and a send button, and a timer that
 // sends the counting pattern. Its handlers only read their boxes and call
-// one operation of relay_control each.
+// one operation of relay_control each. The T classes are the widget set's,
+// the Visual Component Library's names, which platform/vcl/ stands in for.
 #pragma once
 
 #include "classes.h"
@@ -10,7 +11,7 @@
 #include "stdctrls.h"
 
 class TForm1 : public TForm {
-public:  // the form's controls and handlers, as the form file names them
+public:  // the form's controls and handlers, named as the constructor in Unit1.cpp makes them
     TButton* Button1;
     TGroupBox* GroupBox1;
     TCheckBox* CheckBox1;

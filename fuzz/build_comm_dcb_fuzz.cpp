@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "untouched.h"
 #include "win32_comm.h"
 
 namespace {
@@ -50,12 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DCB before = Patterned();
     DCB after = before;
 
-    constexpr DWORD untouched = 0x2C0FFEE0;
-    SetLastError(untouched);
+    SetLastError(kUntouched);
     if (BuildCommDCBA(mode.c_str(), &after) == FALSE) {
         if (std::memcmp(&after, &before, sizeof(DCB)) != 0 || GetLastError() != ERROR_INVALID_PARAMETER)
             std::abort();
-    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before) || GetLastError() != untouched) {
+    } else if (!UntouchedBesideTheMode(after, before) || !Sensible(after, before) || GetLastError() != kUntouched) {
         std::abort();
     }
     return 0;

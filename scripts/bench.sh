@@ -20,6 +20,7 @@ echo "relaycard benchmarks on $(nproc) cores of $(grep -m1 'model name' /proc/cp
 "$bin/line_and_frame_bench" --benchmark_out="$work/line_and_frame.json" --benchmark_out_format=json \
   >"$work/line_and_frame.txt"
 grep '^figure 1 ' "$work/line_and_frame.txt"
+"$bin/frames_across_ioctl"  # beside 1: the cost of a frame waiting across the system call
 
 # 2: every system call the frames make, from strace; each frame sits between two getppid().
 frames=20

@@ -23,3 +23,5 @@ MSI_PACKAGE_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 wixl)
 QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli)
 # The checks of both packages in the test command (tests/package/).
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)
+# scripts/format.sh: the formatter of .clang-format.
+FORMAT_PACKAGES=(clang-format git)

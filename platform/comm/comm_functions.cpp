@@ -160,14 +160,18 @@ void ApplyLineControlOf(const DCB& dcb, PortEntry& entry)
 }
 
 // EscapeCommFunction's line codes: one SetLine, and its record once it succeeded.
+// Untraced, the backend's answer is the call's: SetLine is reached by a jump,
+// so the system call returns straight to the bus driver's caller. A return
+// that runs after a system call is mispredicted where the kernel refills the
+// return stack, and each frame left waiting costs one.
 BOOL LineCall(PortEntry& entry, win32::ControlLine line, bool raised)
 {
+    if (!entry.trace)
+        return entry.backend->SetLine(line, raised);
     if (!entry.backend->SetLine(line, raised))
         return FALSE;
-    if (entry.trace) {
-        entry.trace->Record(TracedLineOf(line), raised);
-        entry.trace->EndOfCall();
-    }
+    entry.trace->Record(TracedLineOf(line), raised);
+    entry.trace->EndOfCall();
     return TRUE;
 }
 

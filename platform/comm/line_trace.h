@@ -1,5 +1,5 @@
 // A VCD waveform of one port's lines (DTR, RTS, CTS), written while the port
-// is open: the one place a port's line trace is written. The dispatcher tells
+// is open; nothing else writes a port's line trace. The dispatcher tells
 // it what each call changed once the call has succeeded; a backend tells it,
 // as a LineWatcher, of a line that moved without a call. Such a move happens
 // in the middle of the call that caused it, so it is held and written after

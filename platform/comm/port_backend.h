@@ -67,7 +67,9 @@ public:
     virtual bool SetTimeouts(const COMMTIMEOUTS& timeouts) = 0;
 
     // A line operation: raises or lowers one line (SETDTR, CLRDTR, SETRTS, CLRRTS).
-    virtual bool SetLine(ControlLine line, bool raised) = 0;
+    // It answers a BOOL, as EscapeCommFunction does, so that a port without a
+    // trace hands the answer on with a jump, not a return (comm_functions.cpp).
+    virtual BOOL SetLine(ControlLine line, bool raised) = 0;
 
     // A line operation: SETBREAK and CLRBREAK. A port without a data line to
     // hold in break refuses them as it refuses a code it does not know.

@@ -151,7 +151,7 @@ std::string Description(const PortBacking& backing)
     case PortBacking::Kind::SimulatedEmptyBus:
         return SpokenName(backing) + ": simulated adapter on a bus with no device" + vanishing;
     case PortBacking::Kind::Tty:
-        return SpokenName(backing) + ": serial port" + vanishing;
+        return SpokenName(backing) + ": serial port";
     case PortBacking::Kind::Invalid:
         break;
     }

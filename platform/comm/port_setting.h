@@ -1,6 +1,6 @@
-// Which port a CreateFileA name means, and what stands behind it: the one
-// description of a port's backing, that the backends are opened from and
-// the layer's words are made of.
+// Which port a CreateFileA name means, and what stands behind it. The
+// backends are opened from this description of a port's backing, and the
+// layer's words about the port are made from it.
 //
 // A device name (case-insensitive, "com2" or "\\.\COM2") is backed by the
 // environment variable named after it in capitals (COM2):

@@ -90,7 +90,7 @@ public:
         return true;
     }
 
-    bool SetLine(ControlLine line, bool raised) override
+    BOOL SetLine(ControlLine line, bool raised) override
     {
         if (line == ControlLine::DTR)
             adapter_.SetDtr(raised);

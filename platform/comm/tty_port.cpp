@@ -141,7 +141,7 @@ public:
     }
 
     // One ioctl.
-    bool SetLine(ControlLine line, bool raised) override
+    BOOL SetLine(ControlLine line, bool raised) override
     {
         int bit = line == ControlLine::DTR ? TIOCM_DTR : TIOCM_RTS;
         return ioctl(fd_.Get(), raised ? TIOCMBIS : TIOCMBIC, &bit) == 0 || FailWithErrno();

@@ -13,30 +13,38 @@ public:
     {
     }
 
-    bool GetState(DCB& dcb) override { return StillThere() && port_->GetState(dcb); }
-    bool SetState(const DCB& dcb) override { return StillThere() && port_->SetState(dcb); }
-    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return StillThere() && port_->SetTimeouts(timeouts); }
-    bool SetLine(ControlLine line, bool raised) override { return !CountLineOperation() && port_->SetLine(line, raised); }
-    bool SetBreak(bool on) override { return !CountLineOperation() && port_->SetBreak(on); }
-    bool ModemStatus(DWORD& status) override { return !CountLineOperation() && port_->ModemStatus(status); }
+    bool GetState(DCB& dcb) override { return PresentOrFail() && port_->GetState(dcb); }
+    bool SetState(const DCB& dcb) override { return PresentOrFail() && port_->SetState(dcb); }
+    bool SetTimeouts(const COMMTIMEOUTS& timeouts) override { return PresentOrFail() && port_->SetTimeouts(timeouts); }
+    BOOL SetLine(ControlLine line, bool raised) override
+    {
+        return CountLineOperationPresentOrFail() && port_->SetLine(line, raised);
+    }
+    bool SetBreak(bool on) override { return CountLineOperationPresentOrFail() && port_->SetBreak(on); }
+    bool ModemStatus(DWORD& status) override
+    {
+        return CountLineOperationPresentOrFail() && port_->ModemStatus(status);
+    }
     bool SetLineForState(ControlLine line, bool raised) override
     {
-        return StillThere() && port_->SetLineForState(line, raised);
+        return PresentOrFail() && port_->SetLineForState(line, raised);
     }
     bool Levels(LineLevels& levels) override { return !gone_ && port_->Levels(levels); }
     void WatchLines(LineWatcher* watcher) override { port_->WatchLines(watcher); }
 
 private:
-    // A port whose adapter is gone fails as a device that stopped working: an
-    // unplugged tty's EIO, which Windows reports as ERROR_GEN_FAILURE.
-    bool StillThere() const { return !gone_ || Fail(ERROR_GEN_FAILURE); }
+    // true while the adapter is there. A port whose adapter is gone fails as a
+    // device that stopped working: false, and the last error an unplugged
+    // tty's EIO, which Windows reports as ERROR_GEN_FAILURE.
+    bool PresentOrFail() { return !gone_ || Fail(ERROR_GEN_FAILURE); }
 
-    // true once the adapter is gone, from the line operation it vanishes at.
-    bool CountLineOperation()
+    // Counts one of the caller's line operations, at the Nth of which the
+    // adapter vanishes; then PresentOrFail().
+    bool CountLineOperationPresentOrFail()
     {
         ++lineOperations_;
         gone_ = gone_ || lineOperations_ >= vanishesAt_;
-        return !StillThere();
+        return PresentOrFail();
     }
 
     std::uint64_t vanishesAt_;

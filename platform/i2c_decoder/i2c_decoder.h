@@ -71,7 +71,6 @@ public:
     // Exactly one line differs between before and after.
     void Change(Levels before, Levels after);
 
-    bool InFrame() const { return inFrame_; }
     // The next frame's words call it frame 1 again.
     void NumberFramesFromOne() { framesEnded_ = 0; }
 

@@ -45,15 +45,6 @@ public:
                 tell(entry.observer);
     }
 
-    bool Empty() const
-    {
-        for (const auto* entries : {&entries_, &added_})
-            for (const Entry& entry : *entries)
-                if (!entry.removed)
-                    return false;
-        return true;
-    }
-
 private:
     struct Entry {
         Id id;

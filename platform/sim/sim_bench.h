@@ -27,7 +27,8 @@ SimBench& BenchFor(const std::string& device, bool withCard);
 // nullptr when the device has no bench.
 SimBench* FindBench(const std::string& device);
 
-// For tests: every bench is dropped.
+// Every bench dropped. Tests alone call it: each test starts on a card fresh
+// from power-on, and nothing else a test can do takes a card's latch away.
 void ForgetBenches();
 
 }  // namespace sim

@@ -14,7 +14,7 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 // A top-level window. Left, Top, Width and Height are its outer size, frame
-// and caption bar included, as the form designer keeps them.
+// and caption bar included, as a form's SetBounds gives them.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);

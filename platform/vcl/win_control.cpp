@@ -26,7 +26,7 @@ void TWinControl::SetTabOrder(int Value)
         return;
     auto& siblings = parent->controls_;
     const int last = static_cast<int>(siblings.size()) - 1;
-    // Out of range means the end, as in the form designer.
+    // Out of range means the end: a control sent past its last sibling is the last.
     if (Value < 0 || Value > last)
         Value = last;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "bits_of.h"
 #include "i2c.h"
 #include "bus_delay_tracer.h"
 #include "bus_timing.h"
@@ -29,8 +30,8 @@ std::string StopSteps() { return "W C0 D0 W C1 W D1 "; }
 std::string ByteSteps(std::uint8_t value)
 {
     std::string steps;
-    for (int bit = 7; bit >= 0; --bit)
-        steps += std::string("W ") + ((value >> bit) & 1 ? "D1" : "D0") + " W C1 W C0 ";
+    for (bool bit : BitsOf(value))
+        steps += std::string("W ") + (bit ? "D1" : "D0") + " W C1 W C0 ";
     return steps + "W C0 D1 W C1 W R W C0 ";
 }
 

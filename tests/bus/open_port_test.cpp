@@ -6,7 +6,7 @@
 
 #include "i2c.h"
 #include "card_frame.h"
-#include "fresh_bench.h"
+#include "fresh_program.h"
 #include "scoped_env.h"
 
 namespace {
@@ -20,13 +20,7 @@ DWORD FlagWordOf(const DCB& dcb)
 
 class OpenPortTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (PortHandle != 0 && PortHandle != INVALID_HANDLE_VALUE)
-            ClosePort();
-    }
-
-    FreshBench fresh_;
+    FreshProgram program_;
 };
 
 TEST_F(OpenPortTest, HandsTheLinesToEscapeCommFunctionWithTheModesFraming)

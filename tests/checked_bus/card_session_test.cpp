@@ -11,7 +11,7 @@
 
 #include "card_session.h"
 #include "file_text.h"
-#include "fresh_bench.h"
+#include "fresh_program.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "pty.h"
@@ -29,19 +29,19 @@ bool Holds(const std::string& text, const std::string& words)
 class CardSession : public ::testing::Test {
 protected:
     void TearDown() override { CloseCard(); }
-    FreshBench& Bench(const std::string& setting)
+    FreshProgram& Bench(const std::string& setting)
     {
         CloseCard();
-        return fresh_.emplace(setting);
+        return fresh_.emplace(FreshProgram::Level::Nothing, setting);
     }
 
 private:
-    std::optional<FreshBench> fresh_;
+    std::optional<FreshProgram> fresh_;
 };
 
 TEST_F(CardSession, OnTheSimulatedCardIsReadableAndReadsBackWhatWasWritten)
 {
-    FreshBench& fresh = Bench("sim");
+    FreshProgram& fresh = Bench("sim");
     const CardOpening opening = OpenCard();
     ASSERT_EQ(opening.reach, CardReach::Readable) << opening.words;
     EXPECT_EQ(opening.words, "COM2: CTS follows SDA, so frames are confirmed by the card's acknowledge and read-back");

@@ -10,7 +10,7 @@
 
 #include "bus_delay_tracer.h"
 #include "checked_frames.h"
-#include "fresh_bench.h"
+#include "fresh_program.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "recording_port.h"
@@ -147,7 +147,7 @@ TEST(ReadFrameSteps, StopRightAfterAReadAddressNobodyAcknowledges)
 // The frames on the simulated card, COM2 opened as the relay program opens it.
 class FramesOnTheCard : public ::testing::Test {
 protected:
-    explicit FramesOnTheCard(std::string setting = "sim") : fresh_(std::move(setting)) {}
+    explicit FramesOnTheCard(std::string setting = "sim") : fresh_(FreshProgram::Level::Nothing, std::move(setting)) {}
     void SetUp() override
     {
         ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));
@@ -158,7 +158,7 @@ protected:
     sim::SimBench& Bench() { return *fresh_.Bench(); }
 
 private:
-    FreshBench fresh_;
+    FreshProgram fresh_;
 };
 
 TEST_F(FramesOnTheCard, WhatIsWrittenIsReadBackAndLatchedOnce)
@@ -205,7 +205,7 @@ TEST(FramesOnAVanishingAdapter, EndWithAdapterStoppedWhereverItVanishes)
     // Open (SetCommState and the rest) and idle come first; then 64 calls a
     // write frame and 47 a read frame.
     for (int at = 1; at <= 111; at += 5) {
-        FreshBench fresh("sim:fail-from=" + std::to_string(8 + at));
+        FreshProgram fresh(FreshProgram::Level::Nothing, "sim:fail-from=" + std::to_string(8 + at));
         ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));
         I2CIdle();
         ForgetLineCallsWorked();

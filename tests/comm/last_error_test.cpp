@@ -8,12 +8,10 @@
 
 #include "row_name.h"
 #include "scoped_env.h"
+#include "untouched.h"
 #include "win32_comm.h"
 
 namespace {
-
-// No call sets this: what a call leaves in the last error shows.
-constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 HANDLE Open(const char* name)
 {

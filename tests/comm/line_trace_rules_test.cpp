@@ -27,7 +27,7 @@ public:
         status = 0;
         return true;
     }
-    bool SetLine(win32::ControlLine line, bool raised) override
+    BOOL SetLine(win32::ControlLine line, bool raised) override
     {
         if (line == win32::ControlLine::RTS && raised && watcher_ != nullptr)
             watcher_->MovedWithoutACall(win32::TracedLine::CTS, false);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "row_name.h"
+#include "untouched.h"
 #include "win32_comm.h"
 
 namespace {
@@ -24,9 +25,6 @@ DCB Patterned(unsigned char pattern)
 }
 
 constexpr unsigned char patterns[] = {0xA5, 0x5A};
-
-// No call sets this: what BuildCommDCBA leaves in the last error shows.
-constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 std::string Describe(const DCB& dcb)
 {

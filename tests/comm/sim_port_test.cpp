@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_program.h"
 #include "port_setting.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
@@ -18,13 +19,10 @@ namespace {
 
 class SimPort : public ::testing::Test {
 protected:
-    SimPort() : env_("COM2", std::nullopt), trace_("COM2_TRACE", std::nullopt) {}
-    void SetUp() override { sim::ForgetBenches(); }
     void TearDown() override
     {
         for (HANDLE handle : opened_)
             CloseHandle(handle);
-        sim::ForgetBenches();
     }
 
     HANDLE Open()
@@ -42,8 +40,7 @@ protected:
     }
 
 private:
-    ScopedEnv env_;
-    ScopedEnv trace_;
+    FreshProgram program_{FreshProgram::Level::Nothing, std::nullopt};
     std::vector<HANDLE> opened_;
 };
 

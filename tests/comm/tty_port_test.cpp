@@ -21,6 +21,7 @@
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "tty_port.h"
+#include "untouched.h"
 #include "vcd_reader.h"
 #include "win32_comm.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 constexpr const char* kPortName = "\\\\.\\COM7";
 constexpr DWORD kMaxDword = 0xFFFFFFFFu;
-// No call sets this: what a call leaves in the last error shows.
-constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 HANDLE OpenPort()
 {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "fresh_console.h"
+#include "fresh_program.h"
 #include "scoped_env.h"
 
 namespace {
@@ -12,14 +12,11 @@ class RelayConsole : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartRelayConsole();
         ASSERT_TRUE(PortOpen);
-        bench_ = fresh_.Bench();
+        bench_ = program_.Bench();
         ASSERT_NE(bench_, nullptr);
         ASSERT_NE(bench_->card, nullptr);
-        bench_->checker.Clear();
     }
-    void TearDown() override { ShutDownRelayConsole(); }
 
     // The data bytes of every frame the card acknowledged, in order.
     std::vector<std::uint8_t> BytesOnTheBus() const
@@ -36,7 +33,7 @@ protected:
     sim::SimBench& Bench() { return *bench_; }
 
 private:
-    FreshConsole fresh_;
+    FreshProgram program_{FreshProgram::Level::Console};
     sim::SimBench* bench_ = nullptr;
 };
 
@@ -89,8 +86,7 @@ TEST_F(RelayConsole, ShutDownClosesThePort)
 
 TEST(RelayConsoleWithoutPort, StillRunsAndNeverClosesWhatDidNotOpen)
 {
-    ScopedEnv missing("COM2", "/nonexistent/ttyUSB9");
-    ResetConsole();
+    FreshProgram program(FreshProgram::Level::Nothing, "/nonexistent/ttyUSB9");
 
     StartRelayConsole();
     EXPECT_FALSE(PortOpen);
@@ -104,7 +100,6 @@ TEST(RelayConsoleWithoutPort, StillRunsAndNeverClosesWhatDidNotOpen)
 
     ShutDownRelayConsole();
     EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE) << "ClosePort was not called";
-    ResetConsole();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The main window's layout as the form was designed, read from
-// tests/support/form1_layout.txt: the one place its numbers stand, for the
+// The main window's layout as TForm1's constructor builds it, read from
+// tests/support/form1_layout.txt, where alone its numbers stand, for the
 // window tests here and under Wine alike. One control a line, in tab order
 // among its siblings, indented two spaces a level under its parent:
 //   Button push "Timer ON" 8,152 161x25

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "fresh_console.h"
+#include "fresh_program.h"
 
 struct TimedFrame {
     qint64 ms;                        // since the fixture's clock started
@@ -25,7 +25,7 @@ public:
         clock_.start();
         Application->Initialize();
         Application->CreateForm(Form1);
-        bench_ = sim::FindBench("COM2");
+        bench_ = program_.Bench();
         if (bench_ && bench_->card) {
             bench_->checker.Clear();
             subscription_ = bench_->card->Subscribe([this](const sim::CardFrame& frame) {
@@ -93,7 +93,7 @@ public:
     qint64 Now() const { return clock_.elapsed(); }
 
 private:
-    FreshConsole fresh_;
+    FreshProgram program_;
     sim::SimBench* bench_ = nullptr;
     int subscription_ = 0;
     std::vector<TimedFrame> frames_;

@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "bit_master.h"
-#include "fresh_console.h"
+#include "fresh_program.h"
 #include "frame_strip_painting.h"
 #include "i2c.h"
 #include "lamp.h"
@@ -61,12 +61,11 @@ bool ShowsColour(QWidget& widget, const QColor& colour)
 // its bench forgotten however the test ends. A panel made after it goes first.
 class ConsoleOnSimulatedCard {
 public:
-    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : fresh_(setting) { StartRelayConsole(); }
-    ~ConsoleOnSimulatedCard() { ShutDownRelayConsole(); }
+    explicit ConsoleOnSimulatedCard(const char* setting = "sim") : program_(FreshProgram::Level::Console, setting) {}
     ConsoleOnSimulatedCard(const ConsoleOnSimulatedCard&) = delete;
     ConsoleOnSimulatedCard& operator=(const ConsoleOnSimulatedCard&) = delete;
 
-    sim::SimBench* Bench() const { return fresh_.Bench(); }
+    sim::SimBench* Bench() const { return program_.Bench(); }
     // A panel on the card; nullptr when there is no card to show.
     std::unique_ptr<RelayCardPanel> Panel() const
     {
@@ -75,7 +74,7 @@ public:
     }
 
 private:
-    FreshConsole fresh_;
+    FreshProgram program_;
 };
 
 // What a screen reader reads of a widget: its role, its name and the states

@@ -205,7 +205,7 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
 }
 
 INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ProbeCase>& probeCase) { return std::string(probeCase.param.name); });
+                         RowName<ProbeCase>);
 
 // The figure the probe says after `before`, in seconds or hertz, e.g. "1.05
 // ms" after "a line call takes "; -1 when not said.
@@ -416,9 +416,7 @@ TEST_P(ProbeSignal, StopsAfterTheCheckUnderWayAndGivesThePortBack)
 INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
                          ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
                                            SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGPIPE", SIGPIPE}),
-                         [](const ::testing::TestParamInfo<SignalCase>& signalCase) {
-                             return std::string(signalCase.param.name);
-                         });
+                         RowName<SignalCase>);
 
 bool RunsUnderStrace()
 {
@@ -544,8 +542,6 @@ const ArgumentCase kArguments[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments),
-                         [](const ::testing::TestParamInfo<ArgumentCase>& argumentCase) {
-                             return std::string(argumentCase.param.name);
-                         });
+                         RowName<ArgumentCase>);
 
 }  // namespace

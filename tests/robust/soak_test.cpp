@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "fresh_program.h"
 #include "heap_in_use.h"
-#include "fresh_bench.h"
 #include "relay_control.h"
 
 namespace {
@@ -24,12 +24,10 @@ std::uint8_t ByteOfFrame(int n)
 
 TEST(Soak, HundredThousandFramesLeaveNoViolationEveryByteLatchedMemoryFlat)
 {
-    FreshBench fresh;
-    ASSERT_TRUE(OpenPort(RelayPortMode));
-    I2CIdle();
-    sim::SimBench* bench = fresh.Bench();
+    FreshProgram program(FreshProgram::Level::Port);
+    ASSERT_NE(PortHandle, INVALID_HANDLE_VALUE);
+    sim::SimBench* bench = program.Bench();
     ASSERT_TRUE(bench != nullptr && bench->card != nullptr);
-    bench->checker.Clear();
 
     int missedBytes = 0;
     int unacknowledged = 0;

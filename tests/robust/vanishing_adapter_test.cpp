@@ -11,20 +11,18 @@
 #include <optional>
 #include <string>
 
-#include "fresh_console.h"
+#include "fresh_program.h"
 #include "i2c.h"
 #include "open_ports.h"
 #include "pty.h"
 #include "relay_control.h"
 #include "scoped_env.h"
 #include "tty_port.h"
+#include "untouched.h"
 #include "vanishing_port.h"
 #include "win32_comm.h"
 
 namespace {
-
-// No call sets this: what a call leaves in the last error shows.
-constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 // The simulated adapter with the relay card, opened as the console opens it.
 class SimulatedAdapter {
@@ -33,7 +31,7 @@ public:
 
     HANDLE Open(std::uint64_t failFrom)
     {
-        fresh_.emplace("sim:fail-from=" + std::to_string(failFrom));
+        program_.emplace(FreshProgram::Level::Nothing, "sim:fail-from=" + std::to_string(failFrom));
         return CreateFileA("\\\\.\\COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     }
 
@@ -42,10 +40,10 @@ public:
 
     // The frames the card took, each acknowledged; the last byte it latched.
     static int Acknowledged(int framesBeforeVanishing) { return framesBeforeVanishing; }
-    std::optional<int> CardOutputs() const { return fresh_->Bench()->card->Outputs(); }
+    std::optional<int> CardOutputs() const { return program_->Bench()->card->Outputs(); }
 
     // SDA may stay low: a card caught in its acknowledge holds it until a clock comes.
-    bool ClockReleased() const { return fresh_->Bench()->bus.Levels().scl; }
+    bool ClockReleased() const { return program_->Bench()->bus.Levels().scl; }
 
     bool GivenBack()
     {
@@ -54,7 +52,7 @@ public:
     }
 
 private:
-    std::optional<FreshConsole> fresh_;
+    std::optional<FreshProgram> program_;
 };
 
 // A real tty behind the vanishing wrapper. A pty has no modem lines: a line
@@ -65,7 +63,7 @@ public:
 
     HANDLE Open(std::uint64_t failFrom)
     {
-        ResetConsole();
+        FreshProgram::Reset();
         std::string error;
         std::unique_ptr<win32::PortBackend> tty = win32::OpenTtyPort(pty_.Path(), error);
         if (!tty) {
@@ -88,7 +86,7 @@ public:
         return again != INVALID_HANDLE_VALUE && CloseHandle(again);
     }
 
-    ~TtyAdapter() { ResetConsole(); }
+    ~TtyAdapter() { FreshProgram::Reset(); }
 
 private:
     Pty pty_;

@@ -56,8 +56,9 @@ TEST_F(Told, OneRemovedWhileToldHearsNoMoreEvenOfTheEventUnderWay)
     later = Named("b");
     Tell(1);
     Tell(2);
-    EXPECT_EQ(heard, (std::vector<std::string>{"a1"}));
-    EXPECT_TRUE(observers.Empty());
+    Named("c");
+    Tell(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "c3"}));
 }
 
 TEST_F(Told, OneAddedWhileToldHearsFromTheNextEvent)
@@ -86,7 +87,6 @@ TEST_F(Told, AnObserverThatThrowsLeavesTheRuleStanding)
     observers.Remove(thrower);
     Tell(2);
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(observers.Empty());
 }
 
 // Listener pointers are their own name.

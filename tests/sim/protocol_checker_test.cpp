@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bit_master.h"
+#include "bits_of.h"
 #include "protocol_checker.h"
 #include "relay_card.h"
 
@@ -79,12 +80,12 @@ public:
         }
     }
     // The bits of a byte as the decoder tells them, most significant first.
-    static std::vector<std::string> BitsOf(std::uint8_t value)
+    static std::vector<std::string> BitWords(std::uint8_t value)
     {
-        std::vector<std::string> bits;
-        for (int bit = 7; bit >= 0; --bit)
-            bits.push_back("b" + std::to_string((value >> bit) & 1));
-        return bits;
+        std::vector<std::string> words;
+        for (bool bit : BitsOf(value))
+            words.push_back(bit ? "b1" : "b0");
+        return words;
     }
     std::vector<std::string> words;
 
@@ -101,7 +102,7 @@ TEST_F(Checked, TellsItsEventsInTheOrderTheBusWentThem)
 
     std::vector<std::string> expected{"S"};
     for (const auto& [byte, hex] : {std::pair{0x70, "0x70"}, std::pair{0xA5, "0xA5"}}) {
-        const auto bits = EventWords::BitsOf(static_cast<std::uint8_t>(byte));
+        const auto bits = EventWords::BitWords(static_cast<std::uint8_t>(byte));
         expected.insert(expected.end(), bits.begin(), bits.end());
         expected.push_back(std::string("B") + hex);
         expected.push_back(std::string("A") + hex);
@@ -132,7 +133,7 @@ TEST_F(Checked, AReadIsRecordedWithTheBytesTheCardSentAndTheMastersNotAcknowledg
 
     std::vector<std::string> expected{"S"};
     for (const auto& [byte, ack] : {std::pair{0x71, "A0x71"}, std::pair{0xA5, "A0xA5"}, std::pair{0xA5, "N0xA5"}}) {
-        const auto bits = EventWords::BitsOf(static_cast<std::uint8_t>(byte));
+        const auto bits = EventWords::BitWords(static_cast<std::uint8_t>(byte));
         expected.insert(expected.end(), bits.begin(), bits.end());
         expected.push_back(std::string(ack).replace(0, 1, "B"));
         expected.push_back(ack);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "bit_master.h"
+#include "bits_of.h"
 #include "frame_strip.h"
 #include "protocol_checker.h"
 #include "relay_card.h"
+#include "row_name.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ std::vector<std::string> Labels(const StripFrame& frame)
 std::vector<std::string> ByteLabels(std::uint8_t byte)
 {
     std::vector<std::string> labels;
-    for (int bit = 7; bit >= 0; --bit)
-        labels.push_back((byte >> bit) & 1 ? "1" : "0");
+    for (bool bit : BitsOf(byte))
+        labels.push_back(bit ? "1" : "0");
     char value[8];
     std::snprintf(value, sizeof value, "0x%02X", byte);
     labels.push_back(value);
@@ -160,7 +162,7 @@ TEST_P(StripOfAByte, ShowsStartAddressDataAcknowledgesAndStopOverTheirLevels)
 INSTANTIATE_TEST_SUITE_P(DataBytes, StripOfAByte,
                          ::testing::Values(ByteCase{0x05, "Relays1And3"}, ByteCase{0x00, "AllLow"},
                                            ByteCase{0xFF, "AllHigh"}),
-                         [](const ::testing::TestParamInfo<ByteCase>& param) { return std::string(param.param.name); });
+                         RowName<ByteCase>);
 
 TEST_F(EmptyBusStrip, NothingAcknowledgesSoBothAcknowledgeClocksShowN)
 {
@@ -247,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "stop after 3 clocks of byte 2 in frame 1"},
                       BrokenCase{"StopRightAfterTheStart", -1, {"S", "P"},
                                  "stop right after the start: frame 1 has no address byte"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& param) { return std::string(param.param.name); });
+    RowName<BrokenCase>);
 
 // Counts the changes of the bus while it listens.
 struct ChangeCounter : sim::BusListener {
@@ -325,11 +327,11 @@ TEST_F(Strip, AFrameTheBusStoppedInIsTheLastOneSoFarMarkedAsStopped)
     master.Start();
     master.WriteByte(0x70);
     master.Bits(0x05, 3);
-    EXPECT_TRUE(strip.FrameOpen());
+    EXPECT_EQ(opened, 2) << "the second frame is open";
     strip.BusStoodStill();
+    strip.BusStoodStill();  // the frame is cut once
 
     const StripFrame& frame = strip.LastFrame();
-    EXPECT_FALSE(strip.FrameOpen());
     EXPECT_TRUE(frame.stopped);
     EXPECT_EQ(Labels(frame), (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0",
                                                        "0", "0"}));

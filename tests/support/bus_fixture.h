@@ -1,4 +1,4 @@
-// Opens COM2 through the bus driver on a fresh simulated bench.
+// COM2 opened through the bus driver on a fresh simulated bench, the bus idle.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,32 +6,22 @@
 #include <string>
 
 #include "card_frame.h"
-#include "fresh_bench.h"
+#include "fresh_program.h"
 
 class SimulatedBus : public ::testing::Test {
 protected:
-    explicit SimulatedBus(std::string setting = "sim") : fresh_(std::move(setting)) {}
+    explicit SimulatedBus(std::string setting = "sim") : program_(FreshProgram::Level::Port, std::move(setting)) {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(OpenPort("com2:91200,N,8,1"));
-        I2CIdle();
-        bench_ = fresh_.Bench();
-        ASSERT_NE(bench_, nullptr);
-        bench_->checker.Clear();
+        ASSERT_NE(PortHandle, INVALID_HANDLE_VALUE);
+        ASSERT_NE(program_.Bench(), nullptr);
     }
 
-    void TearDown() override
-    {
-        if (PortHandle != 0)
-            ClosePort();
-    }
-
-    sim::SimBench& Bench() { return *bench_; }
+    sim::SimBench& Bench() { return *program_.Bench(); }
 
 private:
-    FreshBench fresh_;
-    sim::SimBench* bench_ = nullptr;
+    FreshProgram program_;
 };
 
 class EmptyBus : public SimulatedBus {

@@ -21,7 +21,7 @@ public:
     bool GetState(DCB&) override { return true; }
     bool SetState(const DCB&) override { return true; }
     bool SetTimeouts(const COMMTIMEOUTS&) override { return true; }
-    bool SetLine(win32::ControlLine line, bool raised) override
+    BOOL SetLine(win32::ControlLine line, bool raised) override
     {
         (line == win32::ControlLine::DTR ? dtr : rts) = raised;
         calls_.push_back(std::string(line == win32::ControlLine::DTR ? "D" : "C") + (raised ? "1" : "0"));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "untouched.h"
 #include "win32_comm.h"
 
 namespace {
@@ -94,10 +95,6 @@ void Line(const std::string& what, const std::string& result)
 {
     std::printf("%s => %s\n", what.c_str(), result.c_str());
 }
-
-// A value no call sets, put in before each call: what the call left in the
-// last error shows unless it left it alone.
-constexpr DWORD kUntouched = 0x2C0FFEE0;
 
 void BeforeCall()
 {

@@ -27,8 +27,8 @@ TControl::TControl(TComponent* AOwner, TNativeHandle Widget) : TComponent(AOwner
     SendMessageW(widget_, WM_SETFONT, reinterpret_cast<WPARAM>(Toolkit().FormFont()), FALSE);
 }
 
-// Win32 windows have their outer size, frame and caption included, as the
-// form designer keeps it: no frame to add or take away.
+// Win32 windows have their outer size, frame and caption included, as TForm's
+// Width and Height are: no frame to add or take away.
 int TControl::GetLeft() const { return static_cast<int>(BoundsInParent(widget_).left); }
 int TControl::GetTop() const { return static_cast<int>(BoundsInParent(widget_).top); }
 

@@ -58,6 +58,8 @@ void ReadOut::SetReading(const QString& reading)
     reading_ = reading;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+    if (hasFocus() && focusedChange_)
+        focusedChange_(reading_);
 }
 
 // The focus is drawn around the content, as a sighted keyboard user looks for it.

@@ -1,5 +1,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,9 +71,17 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     setTabOrder(outputsReading_, relaysReading_);
     setTabOrder(relaysReading_, statusReading_);
     setTabOrder(statusReading_, frameReading_);
-    setFixedSize(sizeHint());
 
-    notice_ = new SpokenNotice(this);
+    // Beneath the parts, what the panel told last; Tab passes it by.
+    notice_ = new SpokenNotice;
+    auto* statusLine = new QStatusBar;
+    statusLine->setSizeGripEnabled(false);
+    statusLine->addWidget(notice_, 1);
+    column->addWidget(statusLine);
+    // The focused part's new reading is told there too, as it comes.
+    for (ReadOut* part : {outputsReading_, relaysReading_, statusReading_, frameReading_})
+        part->WhenFocusedReadingChanges([this](const QString& reading) { notice_->Tell(reading); });
+    setFixedSize(sizeHint());
     answers_ = std::make_unique<MainWindowAnswers>(card_, strip_, *notice_);
 
     // A frame goes out whole inside one handler: still open once the loop

@@ -12,7 +12,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return static_cast<const SpokenNotice*>(widget())->Message();
+            return static_cast<const QLabel*>(widget())->text();
         return t == QAccessible::Description ? QString() : QAccessibleWidget::text(t);
     }
 };
@@ -26,21 +26,20 @@ QAccessibleInterface* ReadingOfNotice(const QString& className, QObject* object)
 
 }  // namespace
 
-SpokenNotice::SpokenNotice(QWidget* parent) : QWidget(parent)
+SpokenNotice::SpokenNotice()
 {
     static const bool readable = (QAccessible::installFactory(ReadingOfNotice), true);
     (void)readable;
     setObjectName(QStringLiteral("SpokenNotice"));
-    setFocusPolicy(Qt::NoFocus);
-    // Nothing to see: the panel's lamps and labels show the same.
-    setFixedSize(0, 0);
-    hide();
+    // A long message is cut at the panel's edge rather than widening it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void SpokenNotice::Tell(const QString& message)
 {
-    message_ = message;
-    // A reader speaks a notification when it starts showing.
+    setText(message);
+    // A reader speaks a notification when it starts showing; hidden and
+    // shown again before the loop runs, it is never seen to blink.
     hide();
     show();
 }

@@ -1,22 +1,19 @@
-// What the panel tells a screen reader user wherever the focus is, the main
-// window included: an invisible notification of the panel that is shown anew
-// with each message, as a reader speaks a notification the moment it shows.
+// The panel's status line: what the panel last told a screen reader user,
+// wherever the focus is, the main window included. It is a notification in
+// a status bar, shown anew with each message: a reader speaks such a
+// notification the moment it shows, the message alone.
 #pragma once
 
+#include <QLabel>
 #include <QString>
-#include <QWidget>
 
-class SpokenNotice : public QWidget {
+class SpokenNotice : public QLabel {
     // A class of its own to Qt, so that a screen reader's view of it is asked for by name.
     Q_OBJECT
 
 public:
-    explicit SpokenNotice(QWidget* parent);
+    SpokenNotice();
 
     // Told once; the one before it is not told again.
     void Tell(const QString& message);
-    const QString& Message() const { return message_; }
-
-private:
-    QString message_;
 };

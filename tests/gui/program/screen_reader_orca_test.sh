@@ -3,21 +3,23 @@
 # and a session bus of the test's own, the accessibility bus started from
 # it, speech-dispatcher on espeak-ng with its sound sent nowhere, and Orca's
 # debug file as the record of what it speaks (kept line by line through a
-# pty, speech_record.py). Keys come from xdotool, as a user types them.
+# pty, speech_record.py), and openbox for Alt+Tab and Alt+F4. Keys come
+# from xdotool, as a user types them.
 # The test requires the lines Orca speaks: the main window's round by Tab
 # (names, roles, states), the send button answered with what the card did,
 # "counting started" and "counting stopped", the panel's parts by Tab with
 # their readings, the focused part's changes while counting, at most one
 # utterance per frame and never an older value after a newer one (counted
-# over 10 s), and the refused close of the panel with its reason.
-# usage: screen_reader_orca_test.sh RELAYCARD SEND_CLOSE_REQUEST WORK_DIR
+# over 10 s), a new frame spoken on the focused last frame, and Alt+F4 on
+# the panel refused with its reason.
+# usage: screen_reader_orca_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
 source "$(dirname "$0")/../../support/xvfb_session.sh"
-take_arguments program close_request work -- "$@"
-require_xvfb_and dbus-daemon xdotool orca speech-dispatcher
+take_arguments program work -- "$@"
+require_xvfb_and dbus-daemon xdotool orca speech-dispatcher openbox
 espeak_module=/usr/lib/speech-dispatcher-modules/sd_espeak-ng
 [ -x "$espeak_module" ] || { echo "speech-dispatcher-espeak-ng is not installed"; exit 1; }
 
@@ -42,6 +44,12 @@ CONF
 # libao's null device: the speech goes nowhere, and no sound card is needed.
 echo "default_driver=null" >"$HOME/.libao"
 
+# A window manager, so that Alt+Tab and Alt+F4 do what they do on a desktop.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+track_pid "$!"
+window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 50 window_manager_up || fail "openbox did not come up: $(cat "$work/openbox.log")"
+
 /usr/bin/python3 "$(dirname "$0")/speech_record.py" "$work/debug-pty" "$work/orca.debug" &
 track_pid "$!"
 wait_for 50 test -s "$work/debug-pty" || fail "the pty for Orca's debug file did not come"
@@ -65,13 +73,16 @@ heard_count=0
 # usage: heard REGEX [TENTHS]
 # Waits up to TENTHS tenths of a second (50 unless given) for an utterance
 # after the ones heard so far that matches REGEX (all of it); the ones up
-# to it count as heard. The test fails when none comes.
+# to it count as heard, and heard_line is the one that matched. The test
+# fails when none comes.
+heard_line=
 heard() {
-  local regex=$1 tenths=${2:-50} at
+  local regex=$1 tenths=${2:-50} found
   for _ in $(seq "$tenths"); do
-    at=$(spoken_lines | tail -n +"$((heard_count + 1))" | grep -nxE -m 1 -- "$regex" | cut -d: -f1 || true)
-    if [ -n "$at" ]; then
-      heard_count=$((heard_count + at))
+    found=$(spoken_lines | tail -n +"$((heard_count + 1))" | grep -nxE -m 1 -- "$regex" || true)
+    if [ -n "$found" ]; then
+      heard_count=$((heard_count + ${found%%:*}))
+      heard_line=${found#*:}
       return 0
     fi
     sleep 0.1
@@ -90,8 +101,8 @@ press() {
 }
 
 heard 'Screen reader on\.' 200
-# A user's session puts the focus on the window that comes up.
-xdotool windowfocus --sync "$form"
+# As a user's click on it does.
+xdotool windowactivate --sync "$form"
 heard 'Form1 frame\.'
 heard 'Send Byte zur Relaiskarte push button\.'
 
@@ -112,8 +123,7 @@ echo "Timer ON is answered, then the panel is read while it counts"
 press shift+Tab 'Timer OFF push button\.'
 press shift+Tab 'Timer ON push button\.'
 press space 'space ' 'counting started\.'
-# As Alt+Tab does with a window manager.
-xdotool windowfocus --sync "$panel"
+xdotool key alt+Tab
 heard 'Relay card \(simulated\) frame\.'
 heard 'outputs 0x[0-9A-F]{2}: .*\.'
 
@@ -139,18 +149,22 @@ done
 echo "the panel's parts by Tab, each with its reading"
 press Tab 'tab ' 'relays( [0-9,]+ and [0-9]+| all off|) ?.*\.|relay [0-9] on\.'
 press Tab 'tab ' 'last byte 0x[0-9A-F]{2}, [0-9]+ frames\.'
-press Tab 'tab ' 'last frame: start, address 0x38 write, acknowledged, data 0x[0-9A-F]{2}, acknowledged, stop\.'
-# The focused part says each new frame as it comes.
-heard 'last frame: start, address 0x38 write, acknowledged, data 0x[0-9A-F]{2}, acknowledged, stop\.' 20
+frame_words='last frame: start, address 0x38 write, acknowledged, data 0x[0-9A-F]{2}, acknowledged, stop\.'
+press Tab 'tab ' "$frame_words"
+# The focused part says the next frame as it comes.
+first_frame=$heard_line
+heard "$frame_words" 20
+[ "$heard_line" != "$first_frame" ] || heard "$frame_words" 20
+[ "$heard_line" != "$first_frame" ] || fail "the focused last frame did not say a new frame: $heard_line"
 press Tab 'tab ' 'outputs 0x[0-9A-F]{2}: .*\.'
 
 echo "the panel's close is refused, and Orca says why"
-"$close_request" "$panel" || fail "the close request could not be sent"
+xdotool key alt+F4
 heard 'the relay card panel stays open while relaycard runs; it closes with Form1\.'
 xdotool search --onlyvisible --name '^Relay card \(simulated\)$' >/dev/null || fail "the panel closed"
 
 echo "Timer OFF is answered"
-xdotool windowfocus --sync "$form"
+xdotool key alt+Tab
 heard 'Form1 frame\.'
 heard 'Timer ON push button\.'
 press Tab 'tab ' 'Timer OFF push button\.'

@@ -80,7 +80,7 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     column->addWidget(statusLine);
     // The focused part's new reading is told there too, as it comes.
     for (ReadOut* part : {outputsReading_, relaysReading_, statusReading_, frameReading_})
-        part->WhenFocusedReadingChanges([this](const QString& reading) { notice_->Tell(reading); });
+        part->WhenFocusedReadingChanges([this](const QString& reading) { notice_->TellReading(reading); });
     setFixedSize(sizeHint());
     answers_ = std::make_unique<MainWindowAnswers>(card_, strip_, *notice_);
 

@@ -5,6 +5,10 @@
 
 namespace {
 
+// Long enough for a reader to have taken the answer's words, short enough
+// that the next readings of a counting card soon come again.
+constexpr qint64 kAnswerHoldsTheLineMs = 2000;
+
 class NoticeReading : public QAccessibleWidget {
 public:
     explicit NoticeReading(SpokenNotice* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
@@ -36,6 +40,19 @@ SpokenNotice::SpokenNotice()
 }
 
 void SpokenNotice::Tell(const QString& message)
+{
+    answered_.start();
+    Show(message);
+}
+
+void SpokenNotice::TellReading(const QString& reading)
+{
+    if (answered_.isValid() && answered_.elapsed() < kAnswerHoldsTheLineMs)
+        return;
+    Show(reading);
+}
+
+void SpokenNotice::Show(const QString& message)
 {
     setText(message);
     // A reader speaks a notification when it starts showing; hidden and

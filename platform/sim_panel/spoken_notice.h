@@ -4,6 +4,7 @@
 // notification the moment it shows, the message alone.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QString>
 
@@ -14,6 +15,16 @@ class SpokenNotice : public QLabel {
 public:
     SpokenNotice();
 
-    // Told once; the one before it is not told again.
+    // An answer: told once, and it holds the line for a while, as a reader
+    // takes the message's words from the line when it comes to speak them.
     void Tell(const QString& message);
+
+    // A new reading of the focused part: told unless an answer holds the
+    // line; then it is left out, not kept for later.
+    void TellReading(const QString& reading);
+
+private:
+    void Show(const QString& message);
+
+    QElapsedTimer answered_;  // since the last answer; invalid before the first
 };

@@ -177,6 +177,26 @@ private slots:
         QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("relays all off")}));
     }
 
+    // A reader takes an answer's words from the line a moment after it
+    // shows: the frames that come just then leave the line to the answer.
+    void AnAnswerIsNotOverwrittenByTheReadingsRightAfterIt()
+    {
+        MakePanel();
+        ToldToAReader reader(*panel_);
+        ActivatePanel();
+        const std::vector<QWidget*> stops = TabStops(*panel_);
+        QVERIFY(!stops.empty());
+        stops[0]->setFocus();
+        const QString refused = QStringLiteral("the relay card panel stays open while relaycard runs; it closes with Form1");
+        QVERIFY(!panel_->close());
+        CountingStep();
+        CountingStep();
+        QCOMPARE(reader.told, std::vector<QString>({refused}));
+        QTest::qWait(2500);
+        CountingStep();
+        QCOMPARE(reader.told, std::vector<QString>({refused, QStringLiteral("outputs 0x02: P1 on")}));
+    }
+
     void TheSendButtonIsAnsweredOnceWithWhatTheCardDid()
     {
         MakePanel();

@@ -161,7 +161,7 @@ press Tab 'tab ' 'outputs 0x[0-9A-F]{2}: .*\.'
 echo "the panel's close is refused, and Orca says why"
 xdotool key alt+F4
 heard 'the relay card panel stays open while relaycard runs; it closes with Form1\.'
-xdotool search --onlyvisible --name '^Relay card \(simulated\)$' >/dev/null || fail "the panel closed"
+xwininfo -id "$panel" 2>/dev/null | grep -q 'Map State: IsViewable' || fail "the panel closed"
 
 echo "Timer OFF is answered"
 xdotool key alt+Tab

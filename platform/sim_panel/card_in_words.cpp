@@ -4,11 +4,6 @@
 
 namespace {
 
-QString HexByte(std::uint8_t byte)
-{
-    return QStringLiteral("0x") + QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
-
 // "a", "a and b", "a, b and c"
 QString Enumerated(const QStringList& items)
 {
@@ -19,6 +14,11 @@ QString Enumerated(const QStringList& items)
 }
 
 }  // namespace
+
+QString HexByte(std::uint8_t byte)
+{
+    return QStringLiteral("0x") + QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
 
 QString OutputsInWords(std::uint8_t outputs)
 {

@@ -11,6 +11,9 @@
 #include "frame_strip.h"
 #include "relay_card.h"
 
+// "0x05", as the panel writes a byte.
+QString HexByte(std::uint8_t byte);
+
 // The eight outputs as one reading: the byte, then the outputs that are on.
 QString OutputsInWords(std::uint8_t outputs);
 

@@ -14,8 +14,6 @@ namespace {
 const QColor kLedRed(235, 40, 30);
 const QColor kRelayAmber(255, 190, 30);
 
-QString HexByte(std::uint8_t byte) { return QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper(); }
-
 QString FrameCountText(std::uint64_t frames) { return QStringLiteral("frames: %1").arg(frames); }
 
 }  // namespace
@@ -65,8 +63,9 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     relaysReading_ = new ReadOut(relayBox);
     statusReading_ = new ReadOut(status);
     frameReading_ = new ReadOut(stripBox);
+    ReadOut* const parts[] = {outputsReading_, relaysReading_, statusReading_, frameReading_};
     auto* column = new QVBoxLayout(this);
-    for (ReadOut* part : {outputsReading_, relaysReading_, statusReading_, frameReading_})
+    for (ReadOut* part : parts)
         column->addWidget(part);
     setTabOrder(outputsReading_, relaysReading_);
     setTabOrder(relaysReading_, statusReading_);
@@ -79,7 +78,7 @@ RelayCardPanel::RelayCardPanel(sim::SimBench& bench, QWidget* parent)
     statusLine->addWidget(notice_, 1);
     column->addWidget(statusLine);
     // The focused part's new reading is told there too, as it comes.
-    for (ReadOut* part : {outputsReading_, relaysReading_, statusReading_, frameReading_})
+    for (ReadOut* part : parts)
         part->WhenFocusedReadingChanges([this](const QString& reading) { notice_->TellReading(reading); });
     setFixedSize(sizeHint());
     answers_ = std::make_unique<MainWindowAnswers>(card_, strip_, *notice_);
@@ -119,7 +118,7 @@ void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)
     frameCount_->setText(FrameCountText(card_.FramesReceived()));
     if (!frame.data.empty()) {
         lastByteValue_ = frame.data.back();
-        lastByte_->setText(QStringLiteral("last byte: 0x") + HexByte(*lastByteValue_));
+        lastByte_->setText(QStringLiteral("last byte: ") + HexByte(*lastByteValue_));
     }
     ShowOutputs(frame.outputs);
     ShowReadings();

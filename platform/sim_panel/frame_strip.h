@@ -82,6 +82,8 @@ public:
     // knows when the master has stopped for now (the window, when its handler
     // is done) asks then whether the frame got to its end.
     void WhenAFrameOpens(std::function<void()> told) { opened_ = std::move(told); }
+    // A frame begun and not yet at its stop: its master stopped mid-frame, or is still in it.
+    bool FrameOpen() const { return inFrame_; }
 
     // The master stands still in mid-frame, as when its adapter vanishes:
     // the frame so far becomes the last one, marked as stopped, with the

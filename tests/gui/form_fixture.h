@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
@@ -20,7 +22,8 @@ struct TimedFrame {
 
 class FormOnSimulatedCard {
 public:
-    FormOnSimulatedCard()
+    // setting: what COM2 is, as its variable says it.
+    explicit FormOnSimulatedCard(std::string setting = "sim") : program_(FreshProgram::Level::Nothing, std::move(setting))
     {
         clock_.start();
         Application->Initialize();

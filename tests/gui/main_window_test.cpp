@@ -126,6 +126,17 @@ private slots:
         QVERIFY(metrics.height() < Form1->CheckBox1->Top);
     }
 
+    // German captions, told as German to whoever reads them out.
+    void TheControlsCarryTheLanguageOfTheirCaptions()
+    {
+        TWinControl* const controls[] = {Form1,           Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2,
+                                         Form1->CheckBox3, Form1->Button1,   Form1->Button2,   Form1->Button3};
+        for (TWinControl* control : controls) {
+            const QByteArray name(String(control->Caption).c_str());
+            QVERIFY2(control->Handle()->locale().language() == QLocale::German, name);
+        }
+    }
+
     void BoxesStartUncheckedAndTheTimerOffAt500ms()
     {
         QVERIFY(!Form1->CheckBox1->Checked);

@@ -1,4 +1,5 @@
 #include <QFont>
+#include <QLocale>
 
 #include "form_window.h"
 #include "forms.h"
@@ -12,6 +13,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(*this))
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     Handle()->setFont(font);
+    // The captions are German: a screen reader is told so, to speak them with a German voice.
+    Handle()->setLocale(QLocale(QLocale::German, QLocale::Germany));
     // The form and the windows made beside it read as windows to a screen reader.
     ReadTopLevelWidgetsAsFrames();
 }

@@ -5,8 +5,10 @@ Reads the tree of the running program, ticks "Relais 1" and "Relais 3" and
 presses "Send Byte zur Relaiskarte" through the accessible action interface,
 and checks what a reader then hears: both windows are frames named by their
 captions, every lamp is a read-only check box named as it is drawn and
-checked while lit, each lamp that changes says so, and the strip's
-description is the frame in words. Prints the tree as it reads at the end.
+checked while lit, each lamp that changes says so, the strip's
+description is the frame in words, the panel's focusable parts are
+read-only and read as what they show, and the status line answers the
+press. Prints the tree as it reads at the end.
 
 usage: screen_reader.py APPLICATION_NAME
 Exit status 0 when all holds, 1 with the reason otherwise.
@@ -23,6 +25,10 @@ OUTPUTS = [f"P{bit}" for bit in range(7, -1, -1)]
 RELAYS = [f"Relay {relay}" for relay in (1, 2, 3)]
 SENT = 0x05  # relays 1 and 3
 FRAME_IN_WORDS = "start, address 0x38 write, acknowledged, data 0x05, acknowledged, stop"
+# The panel's parts, in Tab order, as they read once 0x05 has been sent.
+PARTS = ["outputs 0x05: P0 and P2 on", "relays 1 and 3 on", "last byte 0x05, 1 frame",
+         "last frame: " + FRAME_IN_WORDS]
+ANSWER = "relays 1 and 3 on, acknowledged"
 WAIT_S = 20
 
 
@@ -171,6 +177,21 @@ def check(app):
         raise Failed(f"the strip reads {strip.description!r}, not {FRAME_IN_WORDS!r}")
     told = ", ".join(f"{name} {'lit' if on else 'dark'}" for name, on in sorted(heard_lamps.items()))
     print(f"lamps told as changed: {told}")
+
+    # The parts a user reaches by Tab, and the status line's answer to the press.
+    panel = next(window for window in children(app) if window.name == PANEL)
+    parts = [node for node in walk(panel) if node.getRole() == pyatspi.ROLE_FILLER and "focusable" in states(node)]
+    if [part.name for part in parts] != PARTS:
+        raise Failed(f"the panel's focusable parts read {[part.name for part in parts]}, not {PARTS}")
+    for part in parts:
+        if "read-only" not in states(part):
+            raise Failed(f"the part {part.name!r} is not read-only")
+    notices = [node for node in walk(panel) if node.getRole() == pyatspi.ROLE_NOTIFICATION]
+    if len(notices) != 1 or notices[0].parent.getRole() != pyatspi.ROLE_STATUS_BAR:
+        raise Failed(f"the panel has {len(notices)} notifications, not one in its status bar")
+    pump_until(lambda: notices[0].name == ANSWER, WAIT_S,
+               lambda: f"the status line says {notices[0].name!r}, not {ANSWER!r}")
+    print(f"the panel's parts read {PARTS}; its status line says {ANSWER!r}")
 
 
 def main():

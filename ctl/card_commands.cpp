@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "line_calls.h"
@@ -81,7 +82,9 @@ public:
         if (!write.dataAcked)
             throw CardFailed("the card acknowledged its address but not the data byte " + ByteText(data) +
                              ", so the relays may not have moved - check the card and its wiring");
+        unconfirmed_ = data;
         const std::uint8_t held = ReadHeld(("so " + ByteText(data) + " was sent but is not confirmed").c_str());
+        unconfirmed_.reset();
         report_({data, held});
         if (held != data)
             Worsen(3, "sent " + ByteText(data) + " and the card acknowledged it, but it holds " + ByteText(held) +
@@ -145,6 +148,16 @@ public:
     }
 
     void Fail(const std::string& words) { end_ = {1, words, end_.framesSent}; }
+
+    void FailStopped(const AdapterStopped& stopped)
+    {
+        const std::string what = unconfirmed_ ? ", after the card acknowledged " + ByteText(*unconfirmed_) +
+                                                    " and before it was read back"
+                                              : ", so the relays may not have moved";
+        Fail(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
+             stopped.Failure().error + "): the adapter was unplugged or its driver failed" + what +
+             " - plug it in again and look with relaycard-probe");
+    }
     const CommandEnd& End() const { return end_; }
 
 private:
@@ -160,6 +173,7 @@ private:
     const CardOpening& opening_;
     const ReportSink& report_;
     CommandEnd end_;
+    std::optional<std::uint8_t> unconfirmed_;  // written and acknowledged, not yet read back
 };
 
 void Run(CommandRun& run, const CtlRequest& request, const std::function<bool()>& outputFine)
@@ -189,9 +203,7 @@ CommandEnd RunCommand(const CtlRequest& request, const CardOpening& opening, con
     } catch (const CardFailed& failed) {
         run.Fail(failed.what());
     } catch (const AdapterStopped& stopped) {
-        run.Fail(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
-                 stopped.Failure().error + "): the adapter was unplugged or its driver failed, so the relays may "
-                                           "not have moved - plug it in again and look with relaycard-probe");
+        run.FailStopped(stopped);
     }
     return run.End();
 }

@@ -8,6 +8,7 @@
 // back) before the signal ends the program. A report that did not reach
 // standard output makes the exit status 1, after the port is closed.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -56,6 +57,17 @@ void Say(const std::string& words)
     EndBySignal(number);
 }
 
+// A reader that went away raises SIGPIPE at the write that fails: that is
+// lost output (status 1), not a stop asked for.
+bool StoppedBySignal()
+{
+#ifdef SIGPIPE
+    if (StopSignal == SIGPIPE && firstOutputError == EPIPE)
+        return false;
+#endif
+    return StopSignal != 0;
+}
+
 int RunOnCard(const CtlRequest& request)
 {
     CatchStopSignals(true);
@@ -71,7 +83,7 @@ int RunOnCard(const CtlRequest& request)
         request, opening, [&](const CardReport& report) { Print(ReportLine(request.format, report)); },
         [] { return firstOutputError == 0; });
     CloseCard();
-    if (StopSignal != 0)
+    if (StoppedBySignal())
         EndAsSignalled(StopSignal, request, end.framesSent);
     if (end.status != 0)
         Say(end.words);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "file_text.h"
+#include "full_fifo.h"
 #include "pty.h"
 #include "row_name.h"
 #include "spawned_program.h"
@@ -279,6 +280,42 @@ TEST(CtlStoppedCounting, EndsAfterTheFrameUnderWayWithThePortClosed)
     EXPECT_EQ(log.substr(log.size() - 17, 11), "frame: read") << log;
     EXPECT_NE(program.StandardError().find("relaycardctl: SIGINT - stopped after "), std::string::npos)
         << program.StandardError();
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
+}
+
+// Standard output lost: the frame goes out whole, the port is closed with
+// its settings back, and then the status is 1 with the reason said.
+TEST(CtlLosingItsOutput, OnAFullDiskEndsWithStatus1AfterThePortIsClosed)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"set", "1", "3"}, "/dev/full"});
+    ASSERT_TRUE(program.Started());
+    const ProgramEnd end = program.Wait(30s);
+    EXPECT_EQ(end.exitCode, 1) << end.Describe() << program.StandardError();
+    EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: standard output: No space left on device");
+    EXPECT_EQ(FileText(bench.CardLog()), "frame: latched 0x05\nframe: read 0x05\n");
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
+}
+
+TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo pipe(bench.dir.File("stdout.fifo"), 4000);
+    ASSERT_TRUE(pipe.Ready());
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"count"}, pipe.Path()});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x00") != std::string::npos; }, 30s))
+        << program.StandardError();
+    pipe.CloseReader();
+    const ProgramEnd end = program.Wait(30s);
+    EXPECT_EQ(end.exitCode, 1) << end.Describe() << program.StandardError();
+    EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: standard output: Broken pipe");
+    // The frame whose line found the pipe gone was the last one.
+    EXPECT_EQ(FileText(bench.CardLog()), "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
     EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
 }
 

@@ -20,6 +20,6 @@ DEB_PACKAGE_PACKAGES=(dpkg-dev gzip file)
 MSI_PACKAGE_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 wixl)
 # The QEMU bench (tests/qemu/): the emulator and the guest's busybox; the guest's
 # kernel is Debian's too, fetched there with apt-get download and never installed.
-QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli)
+QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli strace)
 # The checks of both packages in the test command (tests/package/).
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)

@@ -73,7 +73,7 @@ public:
         ++end_.framesSent;
         if (!readable_) {
             report_({data, std::nullopt});
-            Worsen(2, opening_.words + "; " + ByteText(data) + " was sent but is not confirmed");
+            Worsen(2, ByteText(data) + " was sent but is not confirmed: " + opening_.words);
             return;
         }
         if (!write.addressAcked)
@@ -195,7 +195,8 @@ CommandEnd RunCommand(const CtlRequest& request, const CardOpening& opening, con
                       const std::function<bool()>& outputFine)
 {
     if (opening.reach != CardReach::Readable && NeedsReadBack(request.verb))
-        return {2, opening.words + " - " + VerbName(request.verb) + " needs the card read back, so nothing was sent",
+        return {2, std::string(VerbName(request.verb)) + " needs the card read back, so nothing was sent: " +
+                       opening.words,
                 0};
     CommandRun run(opening, report);
     try {

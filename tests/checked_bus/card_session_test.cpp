@@ -118,7 +118,8 @@ TEST_F(CardSession, AnAdapterThatVanishesIsAFailedPortOrAnAdapterStoppedFrame)
         const CardOpening opening = OpenCard();
         EXPECT_EQ(opening.reach, CardReach::PortFailed) << "vanishing at " << at << ": " << opening.words;
         EXPECT_TRUE(Holds(opening.words, "COM2 stopped answering (")) << opening.words;
-        EXPECT_TRUE(Holds(opening.words, "): the adapter was unplugged or its driver failed")) << opening.words;
+        EXPECT_TRUE(Holds(opening.words, "): the adapter was unplugged or its driver failed - plug it in again"))
+            << opening.words;
         EXPECT_EQ(PortHandle, HANDLE(0)) << "the port is closed again";
     }
     Bench("sim:fail-from=40");
@@ -165,12 +166,15 @@ const AdapterCase kAdapters[] = {
     {"late_cts_cached_bridge", {{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"}},
      {"reach: Readable\n", "words: COM2: CTS follows SDA after ", ", so each sample waits ",
       "write: address acked, data acked\n", "read: address acked, 0x05\n"}},
+    {"pins_held_low", {{"MODEM_LINES_PINS_LOW", "0x04"}},
+     {"reach: Readable\n", "write: address acked, data acked\n", "read: address acked, 0x01\n"}},
     {"card_at_0x74", {{"MODEM_LINES_CARD", "0x74"}},
      {"reach: Readable\n", "write: address not acked, data not acked\n", "read: address not acked, 0xFF\n"}},
     {"cts_always_on", {{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"}},
      {"reach: WriteOnly\n",
       "words: COM2 reports CTS on whatever DTR does (CTS not wired to SDA, or a driver that reports it always on, as "
-      "cdc_acm does), so SDA cannot be read back: frames go out unconfirmed and the card's outputs cannot be read\n",
+      "cdc_acm does), so SDA cannot be read back: frames go out unconfirmed and the card's outputs cannot be read - "
+      "relaycard-probe checks the adapter\n",
       "write: address not acked, data not acked\n"}},
     {"cts_unwired", {{"MODEM_LINES_CTS", "unwired"}},
      {"reach: WriteOnly\n", "words: COM2 reports CTS off whatever DTR does", "write: "}},
@@ -212,11 +216,14 @@ TEST_P(CardSessionOnAdapter, SaysWhatTheAdapterCanConfirmAndWritesAndReadsThroug
         EXPECT_TRUE(Holds(card, "frame: latched 0x05\n")) << card;
     }
     if (Holds(run.standardOutput, "read: address acked")) {
-        EXPECT_TRUE(Holds(card, "frame: latched 0x05\nframe: read 0x05\n")) << card;
+        const std::string read = run.standardOutput.substr(run.standardOutput.find("read: address acked, ") + 21, 4);
+        EXPECT_TRUE(Holds(card, "frame: latched 0x05\nframe: read " + read + "\n")) << card;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(ModemLines, CardSessionOnAdapter, ::testing::ValuesIn(kAdapters),
-                         [](const ::testing::TestParamInfo<AdapterCase>& adapter) { return std::string(adapter.param.name); });
+                         [](const ::testing::TestParamInfo<AdapterCase>& adapter) {
+                             return std::string(adapter.param.name);
+                         });
 
 }  // namespace

@@ -80,6 +80,23 @@ INSTANTIATE_TEST_SUITE_P(Bytes, PinnedToTheBusMaster,
                          ::testing::Values(PinCase{0x00, kCtsLow}, PinCase{0xFF, kCtsLow}, PinCase{0x05, kCtsLow},
                                            PinCase{0xA5, kCtsHigh}, PinCase{0x5A, kCtsHigh}));
 
+// Each byte's acknowledge is told apart: the card may take its address and
+// then refuse the byte, or the other way round on a noisy bus.
+TEST(WriteOutcome, SaysWhichByteWasAcknowledged)
+{
+    struct Case {
+        DWORD addressCts, dataCts;
+        bool addressAcked, dataAcked;
+    };
+    for (const Case c : {Case{kCtsLow, kCtsHigh, true, false}, Case{kCtsHigh, kCtsLow, false, true}}) {
+        RecordingPort port;
+        port.Backend().modemStatusScript = {c.addressCts, c.dataCts};
+        const WriteOutcome outcome = WriteFrame(0x70, 0x05);
+        EXPECT_EQ(outcome.addressAcked, c.addressAcked);
+        EXPECT_EQ(outcome.dataAcked, c.dataAcked);
+    }
+}
+
 std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;

@@ -90,9 +90,8 @@ TEST(CtlCommandLine, HelpAndVersionGoToStandardOutputWithoutOpeningTheCard)
 {
     const ProgramRun help = RunProgram(RELAYCARDCTL, {"--help"}, {{"COM2", "sim"}}, kDeadline);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.standardOutput.rfind("usage: relaycardctl [--format=text|shell|json] [--wait DURATION] COMMAND\n", 0),
-              0u)
-        << help.standardOutput;
+    const std::string usageLine = "usage: relaycardctl [--format=text|shell|json] [--wait DURATION] COMMAND\n";
+    EXPECT_EQ(help.standardOutput.rfind(usageLine, 0), 0u) << help.standardOutput;
     EXPECT_EQ(help.standardError, "");
     // Options stand anywhere: after the command too.
     const ProgramRun version = RunProgram(RELAYCARDCTL, {"status", "--version"}, {{"COM2", "sim"}}, kDeadline);

@@ -91,19 +91,20 @@ const AdapterCase kAdapterCases[] = {
      "relay1=on relay2=on relay3=on outputs=0xFF\n", ""},
     // Sent unconfirmed, said so, status 2.
     {"cts_always_on_set", kCtsAlwaysOn, {"set", "1", "3"}, 2, "frame: latched 0x05\n", "sent=0x05\n",
-     kCannotReadBack + ": frames go out unconfirmed and the card's outputs cannot be read; 0x05 was sent but is "
-                       "not confirmed"},
+     "relaycardctl: 0x05 was sent but is not confirmed: " + kCannotReadBack},
     {"cts_always_on_byte", kCtsAlwaysOn, {"byte", "255"}, 2, "frame: latched 0xFF\n", "sent=0xFF\n",
-     "0xFF was sent but is not confirmed"},
+     "relaycardctl: 0xFF was sent but is not confirmed: COM2 reports CTS on whatever DTR does"},
     // What needs the read moves nothing.
-    {"cts_always_on_on", kCtsAlwaysOn, {"on", "2"}, 2, "", "", "on needs the card read back, so nothing was sent"},
-    {"cts_always_on_off", kCtsAlwaysOn, {"off", "2"}, 2, "", "", "off needs the card read back, so nothing was sent"},
+    {"cts_always_on_on", kCtsAlwaysOn, {"on", "2"}, 2, "", "",
+     "relaycardctl: on needs the card read back, so nothing was sent: " + kCannotReadBack},
+    {"cts_always_on_off", kCtsAlwaysOn, {"off", "2"}, 2, "", "",
+     "relaycardctl: off needs the card read back, so nothing was sent: " + kCannotReadBack},
     {"cts_always_on_pulse", kCtsAlwaysOn, {"pulse", "1", "10ms"}, 2, "", "",
-     "pulse needs the card read back, so nothing was sent"},
+     "relaycardctl: pulse needs the card read back, so nothing was sent: " + kCannotReadBack},
     {"cts_always_on_status", kCtsAlwaysOn, {"status"}, 2, "", "",
-     "status needs the card read back, so nothing was sent"},
+     "relaycardctl: status needs the card read back, so nothing was sent: " + kCannotReadBack},
     {"cts_unwired_on", Settings{{"MODEM_LINES_CTS", "unwired"}}, {"on", "1"}, 2, "", "",
-     "COM2 reports CTS off whatever DTR does"},
+     "relaycardctl: on needs the card read back, so nothing was sent: COM2 reports CTS off whatever DTR does"},
     {"lines_refused", Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, {"set", "1"},
      1, "", "",
      "COM2 refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: The request is not supported (error "
@@ -117,8 +118,17 @@ std::string LastLine(const std::string& text)
     const std::size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos)
         return "";
-    const std::size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    const std::size_t newline = text.rfind('\n', end);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return text.substr(start, end - start + 1);
+}
+
+int TimesSaid(const std::string& text, const std::string& words)
+{
+    int times = 0;
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1))
+        ++times;
+    return times;
 }
 
 class CtlOnAdapter : public ::testing::TestWithParam<AdapterCase> {};
@@ -190,9 +200,7 @@ TEST(CtlOnABusyPort, SaysSoAtOnceWithoutWaitAndWaitsForTheTimeGiven)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(waited.exitCode, 1) << waited.standardError;
     // The port layer says why once, however often the open is tried.
-    const std::string busy = "busy - another program has it open";
-    EXPECT_EQ(waited.standardError.find(busy), waited.standardError.rfind(busy.c_str(), waited.standardError.find('\n')))
-        << waited.standardError;
+    EXPECT_EQ(TimesSaid(waited.standardError, "busy - another program has it open"), 1) << waited.standardError;
     EXPECT_EQ(FileText(bench.CardLog()), "") << "a frame went out on a port that did not open";
 }
 
@@ -315,7 +323,8 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     EXPECT_EQ(end.exitCode, 1) << end.Describe() << program.StandardError();
     EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: standard output: Broken pipe");
     // The frame whose line found the pipe gone was the last one.
-    EXPECT_EQ(FileText(bench.CardLog()), "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
+    EXPECT_EQ(FileText(bench.CardLog()),
+              "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
     EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
 }
 

@@ -109,6 +109,10 @@ const AdapterCase kAdapterCases[] = {
      1, "", "",
      "COM2 refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: The request is not supported (error "
      "50)), so the bus cannot be driven: use an adapter whose driver sets DTR and RTS - the relays have not moved"},
+    // Acknowledged, but read back otherwise: both bytes said.
+    {"pin_held_low_set", Settings{{"MODEM_LINES_PINS_LOW", "0x02"}}, {"set", "1", "2", "3"}, 3,
+     "frame: latched 0x07\nframe: read 0x05\n", "sent=0x07 relay1=on relay2=off relay3=on outputs=0x05\n",
+     "relaycardctl: sent 0x07 and the card acknowledged it, but it holds 0x05: an output is held low from outside"},
     {"card_elsewhere", Settings{{"MODEM_LINES_CARD", "0x74"}}, {"set", "2"}, 1, "", "",
      "the card did not acknowledge its address byte 0x70, so the relays may not have moved"},
 };

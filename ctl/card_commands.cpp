@@ -178,6 +178,9 @@ private:
 
 void Run(CommandRun& run, const CtlRequest& request, const std::function<bool()>& outputFine)
 {
+    // A stop while the port was opened: no frame at all.
+    if (StopSignal != 0)
+        return;
     switch (request.verb) {
     case Verb::Set: run.Set(request.relays); return;
     case Verb::On: run.Change(request.relays, true); return;

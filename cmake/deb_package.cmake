@@ -23,5 +23,6 @@ master, in software; no I2C controller is needed.
 One small window sends the three relays as one frame, or a counting
 pattern every 500 ms. Without a card it talks to a simulated one and shows
 its outputs. relaycard-probe checks the port, the adapter and the card
-step by step without moving a relay.")
+step by step without moving a relay; relaycardctl sets and reads the
+relays from a shell script, with exit statuses a script can test.")
 include(CPack)

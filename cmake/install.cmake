@@ -19,8 +19,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(relaycard_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(relaycard_generated ${PROJECT_BINARY_DIR}/packaging)
 
-# The programs: the window where it is built, and the probe.
-set(relaycard_installed_programs relaycard-probe)
+# The programs: the window where it is built, the probe and the command line.
+set(relaycard_installed_programs relaycard-probe relaycardctl)
 if(TARGET relaycard)
   list(PREPEND relaycard_installed_programs relaycard)
 endif()
@@ -61,6 +61,10 @@ relaycard_gzip(${relaycard_generated}/changelog)
 add_custom_target(relaycard_packaging_files ALL DEPENDS ${relaycard_gzipped})
 
 install(FILES ${relaycard_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# bash-completion loads a command's file on its first use from here.
+install(FILES ${relaycard_packaging}/completion/relaycardctl
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The menu entry, its icon in every size of the hicolor theme, and what the
 # software centres show.

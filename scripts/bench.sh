@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks into build-bench/ and prints the seven figures of
+# Builds the benchmarks into build-bench/ and prints the eight figures of
 # docs/performance.md, one a line, each with its goal and whether it is met.
 # Figures 5 and 6 need the window program and run it under Xvfb.
 set -euo pipefail
@@ -51,6 +51,9 @@ awk -v total="$total" -v frames="$frames" 'BEGIN {
   printf "figure 4  %-58s %10.0f   goal %-10s %s   (%.1f a delay pass, if all were delay)\n",
     "instructions per relay frame (callgrind)", per, ">= 10980", (per >= least ? "met" : "MISSED"), per / (61 * 60)
 }'
+
+# 8: relaycardctl set as a whole process against the demo, on the simulated card.
+"$bin/ctl_run_bench" build-bench/relaycardctl build-bench/relaycard-demo
 
 # 5 and 6: the window program under Xvfb.
 if [ ! -x build-bench/relaycard ]; then

@@ -6,7 +6,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
 # accessibility bus and registry, and pyatspi as its client.
-TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi)
+TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi bash-completion)
 # The program heard through Orca: the screen reader, speech-dispatcher with
 # its espeak-ng module, libao, whose null driver takes the sound, and a
 # window manager for Alt+Tab and Alt+F4.
@@ -24,7 +24,7 @@ DEB_PACKAGE_PACKAGES=(dpkg-dev gzip file)
 MSI_PACKAGE_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 wixl)
 # The QEMU bench (tests/qemu/): the emulator and the guest's busybox; the guest's
 # kernel is Debian's too, fetched there with apt-get download and never installed.
-QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli)
+QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli strace)
 # The checks of both packages in the test command (tests/package/).
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)
 # scripts/format.sh: the formatter of .clang-format.

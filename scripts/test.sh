@@ -33,7 +33,7 @@ ctest --preset default -j "$(nproc)"
 
 # The headless programs under Debian's kernel in QEMU, on its 8250 and
 # ftdi_sio drivers; the modem lines come back to the stand-in's card.
-must_pass tests/qemu/qemu_bench.sh build/relaycard-probe build/relaycard-demo build/tests/modem_lines/libmodem_lines.so \
+must_pass tests/qemu/qemu_bench.sh build/relaycard-probe build/relaycard-demo build/relaycardctl build/tests/modem_lines/libmodem_lines.so \
   build/tests/support/hold_pty build/tests/qemu
 
 # relaycard.exe and the demo, cross-built (build-windows/) and run under Wine.

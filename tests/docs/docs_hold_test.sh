@@ -4,7 +4,8 @@
 #     test suite or area of `ctest -N`, or that has the shape Suite.Case) is a
 #     pattern that matches at least one test of BUILD_DIR, as `ctest -R` takes it;
 #   - every ```sh block of the README runs headless from a directory where
-#     build/ is BUILD_DIR and $HOME is a fresh one, and ends with status 0
+#     build/ is BUILD_DIR, the programs it names bare are found there as an
+#     installed one would be, and $HOME is a fresh one, and ends with status 0
 #     within 60 s. A block marked on the line before it with
 #       <!-- docs check: runs until stopped -->
 #     must have each of its lines still running after 5 s (it is then stopped
@@ -91,7 +92,7 @@ run_block() {
       local line pid
       while IFS= read -r line; do
         [ -n "$line" ] || continue
-        (cd "$dir" && HOME=$home exec env -u COM2 -u COM2_TRACE setsid bash -c "$line") >>"$dir/output.txt" 2>&1 &
+        (cd "$dir" && HOME=$home PATH="$build:$PATH" exec env -u COM2 -u COM2_TRACE setsid bash -c "$line") >>"$dir/output.txt" 2>&1 &
         pid=$!
         sleep 5
         if ! kill -0 "$pid" 2>/dev/null; then
@@ -104,7 +105,7 @@ run_block() {
       done <"$block"
       ;;
     "")
-      if (cd "$dir" && HOME=$home exec env -u COM2 -u COM2_TRACE timeout 60 bash -euo pipefail "$block") >"$dir/output.txt" 2>&1; then
+      if (cd "$dir" && HOME=$home PATH="$build:$PATH" exec env -u COM2 -u COM2_TRACE timeout 60 bash -euo pipefail "$block") >"$dir/output.txt" 2>&1; then
         echo "ran: $(tr '\n' ';' <"$block")"
       else
         fail_case "the block ended with status $? (124: still running after 60 s)"

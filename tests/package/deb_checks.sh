@@ -93,6 +93,8 @@ echo "programs:" $programs "- each with its man page"
 [ -f "$share/doc/relaycard/copyright" ] && [ -f "$share/doc/relaycard/README.md" ] ||
   fail "the copyright file or the README is missing from /usr/share/doc/relaycard"
 [ -x "$root/usr/bin/relaycard-probe" ] || fail "relaycard-probe is not in the package"
+[ -x "$root/usr/bin/relaycardctl" ] || fail "relaycardctl is not in the package"
+[ -f "$share/bash-completion/completions/relaycardctl" ] || fail "relaycardctl's bash completion is not in the package"
 
 # From the unpacked root, on a machine with no display, with nothing of the
 # build tree around: the environment holds only what a login would.
@@ -124,4 +126,6 @@ status=0
 sed 's/^/relaycard-probe: /' "$work/probe.out"
 [ "$status" -eq 0 ] || fail "relaycard-probe on the simulated card ended with exit status $status, not 0"
 echo "relaycard-probe from the unpacked package found the simulated card (exit status 0)"
+said=$("${clean_env[@]}" "$root/usr/bin/relaycardctl" --version) || fail "relaycardctl --version failed"
+[ "$said" = "relaycardctl $version" ] || fail "relaycardctl --version says \"$said\", not \"relaycardctl $version\""
 echo "the package passes"

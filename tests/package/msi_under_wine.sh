@@ -22,8 +22,8 @@ fail() {
   exit 1
 }
 
-# The exes the installer must hold: the window and the probe.
-exes=(relaycard.exe relaycard-probe.exe)
+# The exes the installer must hold: the window, the probe and the command line.
+exes=(relaycard.exe relaycard-probe.exe relaycardctl.exe)
 [ -f "$build/relaycard-probe.exe" ] || fail "relaycard-probe.exe was not built"
 
 trap tidy_wine_bench EXIT

@@ -5,7 +5,9 @@
 # relaycard-probe and relaycard-demo with its line trace, and prints the
 # programs' words, their exit statuses, the 8250 ports sysfs shows without a
 # UART, the trace (base64) and the kernel's log on the console between marker
-# lines for the host to cut out. Then it powers the guest off.
+# lines for the host to cut out. Then, one run each, relaycardctl's commands
+# on the same card (it lives in QEMU on the host, so it outlives the runs),
+# the first of them under strace. Then it powers the guest off.
 /bin/busybox --install -s /bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
@@ -46,6 +48,22 @@ mark "running relaycard-demo"
 COM2=$port COM2_TRACE=/tmp/demo.vcd timeout 100 relaycard-demo >demo.txt 2>&1
 demo_status=$?
 
+# One line a run: the command, its exit status, what it printed.
+ctl_run() {
+  COM2=$port timeout 100 "$@" >ctl.out 2>ctl.err
+  ctl_status=$?
+  echo "$* -> exit $ctl_status: $(tr '\n' ';' <ctl.out)" | sed 's/^strace [^ ]* [^ ]* [^ ]* [^ ]* //' >>ctl.txt
+  cat ctl.err >>ctl.errors
+}
+mark "running relaycardctl"
+: >ctl.txt
+ctl_run strace -o ctl-set.strace -e trace=openat,ioctl,read,write,close relaycardctl --format=shell set 1 3
+ctl_run relaycardctl --format=shell on 2
+ctl_run relaycardctl --format=shell off 1
+ctl_run relaycardctl --format=shell byte 0x5A
+ctl_run relaycardctl --format=shell status
+ctl_run relaycardctl --format=shell pulse 1 200ms
+
 mark "list exit $list_status"
 cat list.txt
 # The kernel's own word for a port with no UART behind it: type 0 (PORT_UNKNOWN).
@@ -57,6 +75,12 @@ mark "probe exit $probe_status"
 cat probe.txt
 mark "demo exit $demo_status"
 cat demo.txt
+mark "ctl runs"
+cat ctl.txt
+mark "ctl errors"
+cat ctl.errors 2>/dev/null
+mark "ctl strace"
+cat ctl-set.strace
 mark "trace base64"
 [ -f demo.vcd ] && base64 demo.vcd
 mark "kernel log"

@@ -18,32 +18,38 @@
 #   - sigrok-cli reads the card's bus as those four frames, each acknowledged
 #     (after the probe's address-only frames), and the demo's own trace,
 #     copied out of the guest, with sda=DTR as the same four bytes;
-#   - every DTR and RTS move in the guest's trace reached the card, in order.
+#   - every DTR and RTS move in the guest's trace reached the card, in order;
+#   - then relaycardctl's separate runs (set, on, off, byte, status, pulse)
+#     on the one card, each exit 0 with what the card read back, the card's
+#     log and sigrok-cli's reading of its bus (read frames from the card's
+#     side) showing their frames in order; strace in the guest counts the
+#     line calls of `set 1 3`: the write frame's 64 and the read frame's 62
+#     after the read-back check, and no data byte read or written on the port.
 # The console carries the guest's words, the trace (base64) and the kernel's
 # log between marker lines.
-# usage: qemu_bench.sh PROBE DEMO MODEM_LINES_LIB HOLD_PTY WORK_DIR
+# usage: qemu_bench.sh PROBE DEMO RELAYCARDCTL MODEM_LINES_LIB HOLD_PTY WORK_DIR
 # WORK_DIR/kernel keeps the unpacked kernel between runs.
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
-take_arguments probe demo modem_lines hold_pty work -- "$@"
+take_arguments probe demo ctl modem_lines hold_pty work -- "$@"
 boot_seconds=${RELAYCARD_QEMU_SECONDS:-300}
 
-for file in "$probe" "$demo" "$modem_lines" "$hold_pty"; do
+for file in "$probe" "$demo" "$ctl" "$modem_lines" "$hold_pty"; do
   [ -f "$file" ] || fail "$file is not there: build the tests first (cmake --preset default -DRELAYCARD_TESTS=ON)"
 done
 # LD_PRELOAD takes the stand-in by its full path, whatever QEMU's directory.
 modem_lines=$(realpath "$modem_lines")
-for tool in qemu-system-x86_64 sigrok-cli apt-get dpkg ldd gzip; do
+for tool in qemu-system-x86_64 sigrok-cli strace apt-get dpkg ldd gzip; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh: QEMU_TEST_PACKAGES)"
 done
 
 mkdir -p "$work"
 release=$("$here/guest_kernel.sh" "$work/kernel") || fail "no guest kernel: Debian's kernel image did not download or unpack"
 kernel=$work/kernel/boot/vmlinuz-$release
-"$here/make_initramfs.sh" "$work/kernel" "$release" "$work/initramfs.gz" "$probe" "$demo" ||
+"$here/make_initramfs.sh" "$work/kernel" "$release" "$work/initramfs.gz" "$probe" "$demo" "$ctl" "$(command -v strace)" ||
   fail "the guest's initramfs could not be made"
 
 # KVM only where it boots a stock kernel: a nested kind (kvm_pvm) does not.
@@ -153,6 +159,66 @@ $(cat "$run/probe.txt")"
   echo "$name: relaycard-probe: $(grep '^Device:' "$run/probe.txt")"
 }
 
+# relaycardctl's runs, one after the other on the card the demo left at
+# 0x02: what each said, the card's log and its bus after the demo's frames,
+# and the strace of the first. $1: the run, $2: the name for the words, $3:
+# the guest's device.
+ctl_runs_said="relaycardctl --format=shell set 1 3 -> exit 0: sent=0x05 relay1=on relay2=off relay3=on outputs=0x05;
+relaycardctl --format=shell on 2 -> exit 0: sent=0x07 relay1=on relay2=on relay3=on outputs=0x07;
+relaycardctl --format=shell off 1 -> exit 0: sent=0x06 relay1=off relay2=on relay3=on outputs=0x06;
+relaycardctl --format=shell byte 0x5A -> exit 0: sent=0x5A relay1=off relay2=on relay3=off outputs=0x5A;
+relaycardctl --format=shell status -> exit 0: relay1=off relay2=on relay3=off outputs=0x5A;
+relaycardctl --format=shell pulse 1 200ms -> exit 0: sent=0x5B relay1=on relay2=on relay3=off outputs=0x5B;sent=0x5A relay1=off relay2=on relay3=off outputs=0x5A;"
+# W xx: a write frame of xx, R xx: a read frame the card answered with xx, each acknowledged.
+ctl_frames="W 05 R 05 R 05 W 07 R 07 R 07 W 06 R 06 W 5A R 5A R 5A R 5A W 5B R 5B W 5A R 5A"
+check_ctl_runs() {
+  local run=$1 name=$2 device=$3
+  section "$run/console.txt" "ctl runs" >"$run/ctl.txt"
+  [ "$(cat "$run/ctl.txt")" = "$ctl_runs_said" ] ||
+    fail "$name: relaycardctl's runs said:
+$(cat "$run/ctl.txt")
+$(section "$run/console.txt" "ctl errors")
+expected:
+$ctl_runs_said"
+  echo "$name: relaycardctl set, on, off, byte, status and pulse, one run each: exit 0, each read back as sent"
+  local card
+  card=$(sed -e 's/^frame: latched 0x/W /; s/^frame: read 0x/R /' "$run/card.ctl.txt" | tr '\n' ' ')
+  [ "$card" = "$ctl_frames " ] ||
+    fail "$name: the card's log after the demo's frames holds \"$card\", not \"$ctl_frames\""
+  local bus
+  bus=$(sed -E -e 's/^Start, Address write: 38, ACK, Data write: (..), ACK, Stop$/W \1/' \
+    -e 's/^Start, Address read: 38, ACK, Data read: (..), NACK, Stop$/R \1/' "$run/bus.ctl.txt" | tr '\n' ' ')
+  [ "$bus" = "$ctl_frames " ] ||
+    fail "$name: sigrok-cli read the card's bus after the demo's frames as \"$bus\", not \"$ctl_frames\""
+  echo "$name: the card's log and sigrok-cli on its bus: $ctl_frames"
+
+  # From the port's open to its close: the line calls after the read-back
+  # check, which ends with SCL high (TIOCMBIS RTS) after its CTS reads, and
+  # any other call on the port among them.
+  section "$run/console.txt" "ctl strace" >"$run/ctl-set.strace"
+  grep -q "^openat(AT_FDCWD, \"$device\", " "$run/ctl-set.strace" ||
+    fail "$name: strace saw no open of $device in relaycardctl set 1 3; see $run/ctl-set.strace"
+  awk -v device="$device" -v name="$name" '
+    index($0, "openat(AT_FDCWD, \"" device "\", ") == 1 { fd = $NF; next }
+    fd == "" { next }
+    $0 ~ "^close\\(" fd "\\)" { fd = ""; next }
+    $0 ~ "^(read|write)\\(" fd "," { data++ }
+    $0 ~ "^[a-z0-9_]+\\(" fd "," && $0 !~ "TIOCM(BIS|BIC|GET)" { otherAfter[count]++ }
+    $0 ~ "^ioctl\\(" fd ", TIOCM(BIS|BIC|GET)" {
+      line = $0 ~ /TIOCMGET/ ? "get" : ($0 ~ /TIOCMBIS/ ? "set" : "clear") ($0 ~ /RTS/ ? " RTS" : " DTR")
+      calls[++count] = line
+      if (line == "get") { seenGet = 1 } else if (seenGet && line == "set RTS" && !judged) { judged = count }
+    }
+    END {
+      frames = count - judged; writes = 0; reads = 0
+      for (i = judged + 1; i <= count; i++) { if (calls[i] == "get") reads++; else writes++ }
+      for (i = judged; i < count; i++) among += otherAfter[i]
+      printf "%s: strace of relaycardctl set 1 3: %d line calls: %d opening the port and judging its read-back, then %d (%d TIOCMBIS/TIOCMBIC, %d TIOCMGET) with %d other calls among them; %d reads or writes of data on the port\n", name, count, judged, frames, writes, reads, among, data
+      exit !(judged > 0 && frames == 126 && writes == 115 && reads == 11 && among == 0 && data == 0)
+    }' "$run/ctl-set.strace" ||
+    fail "$name: relaycardctl set 1 3 should make the write frame's 64 line calls and the read frame's 62 (115 TIOCMBIS/TIOCMBIC, 11 TIOCMGET) after its read-back check, with no other call on the port among them, and read or write no data on the port; see $run/ctl-set.strace"
+}
+
 # One port: the boot, then what the guest and the card saw. $1: the name for
 # the words, $2: the guest's device, $3: the start of its identity as the
 # probe should say it, the rest: QEMU's options for the port.
@@ -191,7 +257,7 @@ run_port() {
   # The guest's words.
   local problem
   problem=$(grep '^==== relaycard-guest: ' "$console" |
-    grep -v -E ': (started|running relaycard-(probe|probe --list|demo)|(list|probe|demo) exit [0-9]+|8250 placeholders|trace base64|kernel log|end)$' || true)
+    grep -v -E ': (started|running relaycard-(probe|probe --list|demo)|running relaycardctl|(list|probe|demo) exit [0-9]+|8250 placeholders|ctl (runs|errors|strace)|trace base64|kernel log|end)$' || true)
   [ -z "$problem" ] || fail "$name: the guest said: $problem"
   section "$console" "probe exit [0-9]*" >"$run/probe.txt"
   local probe_status demo_status
@@ -217,20 +283,25 @@ $(cat "$run/demo.txt")"
   section "$console" "trace base64" | base64 -d >"$run/demo.vcd" 2>/dev/null ||
     fail "$name: the demo's trace did not come out of the guest whole"
 
-  # The card: the probe's address-only frames, then the demo's four values.
+  # The card: the probe's address-only frames, then the demo's four values,
+  # then relaycardctl's frames.
+  awk '{ print } /^frame: latched / && ++latched == 4 { exit }' "$run/card.txt" >"$run/card.demo.txt"
+  tail -n +"$(($(wc -l <"$run/card.demo.txt") + 1))" "$run/card.txt" >"$run/card.ctl.txt"
   local latched others
-  latched=$(sed -n 's/^frame: latched //p' "$run/card.txt" | tr '\n' ' ')
-  others=$(grep -v -E '^frame: (latched 0x[0-9A-F]{2}|address only, outputs stay 0xFF)$' "$run/card.txt" || true)
+  latched=$(sed -n 's/^frame: latched //p' "$run/card.demo.txt" | tr '\n' ' ')
+  others=$(grep -v -E '^frame: (latched 0x[0-9A-F]{2}|address only, outputs stay 0xFF)$' "$run/card.demo.txt" || true)
   if [ "$latched" != "0x05 0x00 0x01 0x02 " ] || [ -n "$others" ]; then
     fail "$name: the card should have latched 0x05, 0x00, 0x01, 0x02 after address-only frames; it had:
-$(cat "$run/card.txt")"
+$(cat "$run/card.demo.txt")"
   fi
   echo "$name: the card latched 0x05, 0x00, 0x01, 0x02, in that order"
 
   # The bus: any frames before the demo's are the probe's, with no data byte.
   local bus data_frames
-  bus=$(i2c_frames "$run/bus.vcd" "scl=SCL:sda=SDA")
-  echo "$bus" >"$run/bus.decoded.txt"
+  i2c_frames "$run/bus.vcd" "scl=SCL:sda=SDA" >"$run/bus.decoded.txt"
+  awk '{ print } /Data write/ && ++data == 4 { exit }' "$run/bus.decoded.txt" >"$run/bus.demo.txt"
+  tail -n +"$(($(wc -l <"$run/bus.demo.txt") + 1))" "$run/bus.decoded.txt" >"$run/bus.ctl.txt"
+  bus=$(cat "$run/bus.demo.txt")
   data_frames=$(echo "$bus" | grep 'Data write' || true)
   others=$(echo "$bus" | grep -v -x -E 'Start, Address write: 38, ACK, Stop|.*Data write.*' || true)
   if [ "$data_frames" != "$demo_frames_acknowledged" ] || [ -n "$others" ] ||
@@ -261,6 +332,7 @@ expected the frames 0x05, 0x00, 0x01, 0x02 at address write 38"
   [[ " $card_moves" == *" $guest_moves"* ]] ||
     fail "$name: the demo's $(echo "$guest_moves" | wc -w | awk '{ print $1 / 2 }') DTR/RTS moves (the guest's trace) did not reach the card as one run in the same order; see $run/lines.txt"
   echo "$name: all $(echo "$guest_moves" | wc -w | awk '{ print $1 / 2 }') DTR/RTS moves of the demo's trace reached the card in the same order"
+  check_ctl_runs "$run" "$name" "$device"
 }
 
 run_port 8250 /dev/ttyS1 "on-board serial port, driver serial (8250)" -device isa-serial,chardev=card,index=1

@@ -1,11 +1,14 @@
 // A standard stream that the shell closed (`>&-`, `2>&-`) is not taken by the
 // serial port: with COM2 on a pty, none of the words the demo and the probe
-// say reaches the pty's far end (TxD), and each ends as it does with its
+// say (relaycardctl's too) reaches the pty's far end (TxD), and each ends as it does with its
 // streams open. (The window program with standard error closed is run under
 // Xvfb, in tests/gui/program.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "pty.h"
 #include "row_name.h"
@@ -20,6 +23,7 @@ struct ClosedStream {
     const char* name;
     const char* program;
     int closed;
+    std::vector<std::string> arguments{};
 };
 
 void PrintTo(const ClosedStream& c, std::ostream* out) { *out << c.name; }
@@ -29,6 +33,8 @@ const ClosedStream kCases[] = {
     {"demo_stderr", RELAYCARD_DEMO, STDERR_FILENO},
     {"probe_stdout", RELAYCARD_PROBE, STDOUT_FILENO},
     {"probe_stderr", RELAYCARD_PROBE, STDERR_FILENO},
+    {"ctl_stdout", RELAYCARDCTL, STDOUT_FILENO, {"status"}},
+    {"ctl_stderr", RELAYCARDCTL, STDERR_FILENO, {"status"}},
 };
 
 struct RunOnPty {
@@ -44,7 +50,7 @@ RunOnPty RunOnItsPty(const ClosedStream& c, std::vector<int> closed)
     if (pty.Path().empty())
         return {{}, "", "the system gives no pseudo-terminal"};
     SpawnedProgram program(c.program, {{"COM2", pty.Path()}, {"COM2_TRACE", std::nullopt}}, dir.Path().string(),
-                           {.closed = std::move(closed)});
+                           {.arguments = c.arguments, .closed = std::move(closed)});
     RunOnPty run{program.Wait(20s), "", program.StandardError()};
     program.Kill();
     run.sentOverTxd = pty.Received();

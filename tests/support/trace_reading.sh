@@ -10,13 +10,14 @@ trace_ends_with_a_stop() {
 
 # usage: i2c_annotations TRACE [CHANNELS]
 # What the decoder reads, one annotation a line: "Start", "Address write: 38",
-# "ACK", "Data write: 05", "Stop" (its "Write" and "Read" lines left out).
+# "ACK", "Data write: 05", "Stop", and for a read frame "Address read: 38",
+# "Data read: 05" (its "Write" and "Read" lines left out).
 # CHANNELS is scl=RTS:sda=CTS, the program's own trace, unless given. Idle
 # stretches are squeezed, or seconds of them at 1 ns would take the decoder long.
 i2c_annotations() {
   local trace=$1 channels=${2:-scl=RTS:sda=CTS}
   sigrok-cli -I vcd:compress=100000 -i "$trace" -P "i2c:$channels" \
-    -A i2c=start:address-write:data-write:ack:nack:stop | sed -e 's/^i2c-1: //' | { grep -v -x -E 'Write|Read' || true; }
+    -A i2c=start:address-write:data-write:address-read:data-read:ack:nack:stop | sed -e 's/^i2c-1: //' | { grep -v -x -E 'Write|Read' || true; }
 }
 
 # usage: i2c_frames TRACE [CHANNELS]

@@ -9,7 +9,13 @@ pair and then exactly one frame per data byte given, step for step.
 With --then-counting, the frames given must be followed by one or more
 frames of the counting pattern from its start: 0, 1, 2, ...
 
+With --read-back, the calls end with the one frame of DATA_BYTE and a read
+frame of the card (address byte 0x71, eight bits, not-acknowledge), as
+relaycardctl sends them after its read-back check; the calls before them
+are counted only.
+
 usage: comm_trace.py TRACE DATA_BYTE... [--then-counting]
+       comm_trace.py --read-back TRACE DATA_BYTE
        (for example: trace.txt 0x05)
 """
 import re
@@ -64,6 +70,14 @@ def frame(data):
     return start() + write_byte(CARD_ADDRESS) + write_byte(data) + stop()
 
 
+def read_frame():
+    """Each bit the card sends is read at SCL high; the master's not-acknowledge ends it."""
+    bits = []
+    for _ in range(8):
+        bits += [scl(True), "read", scl(False)]
+    return start() + write_byte(CARD_ADDRESS | 1) + bits + [sda(True), scl(True), scl(False)] + stop()
+
+
 def com2_handle(lines):
     """The handle CreateFileW returned for COM2, as io_control prints it."""
     for index, line in enumerate(lines):
@@ -91,10 +105,33 @@ def first_difference(seen, expected):
     return min(len(seen), len(expected))
 
 
+def check_read_back(seen, data):
+    expected = frame(data) + read_frame()
+    before = len(seen) - len(expected)
+    tail = seen[before:] if before >= 0 else seen
+    reads = tail.count("read")
+    print(f"{before} line calls open the port and judge its read-back, then {len(tail)}: "
+          f"the frame of 0x{data:02X} and the read frame ({len(tail) - reads} DTR/RTS calls, {reads} modem-status reads)")
+    if before >= 0 and tail == expected:
+        return 0
+    at = first_difference(tail, expected)
+    print(f"FAIL: call {at} of the frames differs: seen {tail[at:at + 8]}, expected {expected[at:at + 8]}",
+          file=sys.stderr)
+    return 1
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
+    if argv[0] == "--read-back":
+        with open(argv[1], errors="replace") as trace:
+            lines = trace.read().splitlines()
+        handle = com2_handle(lines)
+        if handle is None:
+            print("FAIL: the trace shows no CreateFileW of \\\\.\\com2", file=sys.stderr)
+            return 1
+        return check_read_back(calls_on(handle, lines), int(argv[2], 0))
     counting = "--then-counting" in argv
     words = [word for word in argv if word != "--then-counting"]
     with open(words[0], errors="replace") as trace:

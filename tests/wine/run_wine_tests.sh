@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows exes (preset windows, into build-windows/) and runs them
-# under Wine: the demo, the probe, and the window on a virtual screen. Exit 77: skipped,
+# under Wine: the demo, the probe, relaycardctl, and the window on a virtual screen. Exit 77: skipped,
 # because MinGW-w64, wine64 or the X tools are not installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +13,7 @@ require_display_tools
 cmake --preset windows
 cmake --build --preset windows
 # The pty that stands in for COM2 is held by the Linux build's holder.
-cmake --preset default >/dev/null && cmake --build --preset default --target hold_pty comm-differential-stand-in
+cmake --preset default >/dev/null && cmake --build --preset default --target hold_pty comm-differential-stand-in relaycardctl modem_lines
 
 build=build-windows
 artifacts=$build/tests/wine
@@ -30,6 +30,7 @@ done
 tests/wine/demo_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/wine/port_config_under_wine.sh "$build/relaycard-demo.exe" "$artifacts"
 tests/wine/probe_under_wine.sh "$build/relaycard-probe.exe" "$artifacts"
+tests/wine/ctl_under_wine.sh "$build/relaycardctl.exe" build/relaycardctl build/tests/modem_lines/libmodem_lines.so "$artifacts"
 # Our serial functions against Windows' own, on the same calls.
 tests/wine/comm_differential.sh build/tests/comm/comm-differential-stand-in "$build/tests/wine/comm-differential.exe" "$artifacts"
 tests/wine/window_under_wine.sh "$build/relaycard.exe" "$build/tests/wine/list-form-controls.exe" "$artifacts"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -62,6 +63,11 @@ void OnSignal(int Number)
             closing = 1;
             if (closeAtOnce)
                 closeAtOnce();
+            // Held back while its handler runs, it would wait for good.
+            sigset_t self;
+            sigemptyset(&self);
+            sigaddset(&self, Number);
+            pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
             EndBySignal(Number);
         }
     }

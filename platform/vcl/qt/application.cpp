@@ -82,6 +82,7 @@ void TApplication::Initialize()
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     toolkit_ = std::make_unique<QApplication>(argc, argv);
+    LetGoOfTheDisplayCheck();
     // The main form decides when the program ends, not the last window shown.
     QApplication::setQuitOnLastWindowClosed(false);
     CatchTerminationSignals(+[] { Application->CloseWithoutToolkit(); });

@@ -25,6 +25,15 @@ namespace {
 
 constexpr int kLeastDepth = 15;  // Qt's styles paint nothing sound on fewer bits a pixel
 
+// The check's connection, held until Qt has made its own: a server that
+// resets when its last client leaves (plain Xvfb) would otherwise reset just
+// as Qt connects, and turn Qt away.
+xcb_connection_t* heldConnection = nullptr;
+
+// The process of the X server the window started on; 0 when it is not on
+// this machine.
+long serverAtStart = 0;
+
 bool IsSet(const char* Name)
 {
     const char* value = std::getenv(Name);
@@ -99,6 +108,17 @@ struct XConnection {
     int depth = 0;
 };
 
+// The process at the other end of a connection over a local socket; 0 over
+// TCP (ssh -X), where nothing tells one server from another.
+long ServerProcess(xcb_connection_t* Connection)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(xcb_get_file_descriptor(Connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return 0;
+    return peer.pid;
+}
+
 XConnection ConnectToX()
 {
     XConnection result;
@@ -129,9 +149,16 @@ XConnection ConnectToX()
             xcb_screen_next(&screen);
         result.depth = screen.rem > 0 ? screen.data->root_depth : 0;
     }
-    xcb_disconnect(connection);
+    if (result.error == 0)
+        serverAtStart = ServerProcess(connection);
+    if (result.error == 0 && !heldConnection)
+        heldConnection = connection;
+    else
+        xcb_disconnect(connection);
     return result;
 }
+
+
 
 std::string XauthorityWords()
 {
@@ -275,6 +302,37 @@ void ExitUnlessThereIsADisplay()
     }
 }
 
+namespace {
+
+// A connection to the server the window started on that still works a while
+// after it was made: a server that is ending may take one more connection on
+// its way out, but not keep it; and a freed display number is soon taken by
+// another server.
+bool ConnectionLasts()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool lasts = xcb_connection_has_error(connection) == 0 &&
+                 (serverAtStart == 0 || ServerProcess(connection) == serverAtStart);
+    if (lasts) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        lasts = reply != nullptr && xcb_connection_has_error(connection) == 0;
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return lasts;
+}
+
+}  // namespace
+
+void LetGoOfTheDisplayCheck()
+{
+    if (heldConnection)
+        xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
+}
+
 bool XServerAnswers()
 {
     if (!IsSet("DISPLAY"))
@@ -283,7 +341,7 @@ bool XServerAnswers()
     // for a moment: one that ended never takes one again.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     do {
-        if (ConnectToX().error == 0)
+        if (ConnectionLasts())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < until);

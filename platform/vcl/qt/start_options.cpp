@@ -1,28 +1,27 @@
-// The command line comes from /proc: the program's main block takes none.
+// The program's main block takes no arguments, and the widget set's start
+// needs them for --help and --version: they are taken on their way to main.
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "start_options.h"
 
 namespace {
 
-std::vector<std::string> ArgumentsAfterTheName()
+std::vector<std::string>& ArgumentsAfterTheName()
 {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::vector<std::string> arguments;
-    for (std::size_t start = 0; start < all.size();) {
-        const std::size_t end = std::min(all.find('\0', start), all.size());
-        arguments.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    if (!arguments.empty())
-        arguments.erase(arguments.begin());
+    static std::vector<std::string> arguments;
     return arguments;
 }
+
+// glibc calls each function of .init_array with main's own argc, argv and
+// envp, before main: no /proc is needed, and no change to main.
+void KeepArguments(int argc, char** argv, char** /*envp*/)
+{
+    for (int i = 1; i < argc; ++i)
+        ArgumentsAfterTheName().emplace_back(argv[i]);
+}
+
+[[gnu::used, gnu::section(".init_array")]] void (*const keepArguments)(int, char**, char**) = KeepArguments;
 
 }  // namespace
 

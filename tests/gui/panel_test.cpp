@@ -244,6 +244,9 @@ private slots:
         QTest::newRow(":7 and :7.1, another screen") << ":7" << ":7.1" << false;
         QTest::newRow(":7 and :8") << ":7" << ":8" << false;
         QTest::newRow(":7 and far:7, another host") << ":7" << "far:7" << false;
+        QTest::newRow(":0301 and :301") << ":0301" << ":301" << true;
+        QTest::newRow(":07.00 and unix:7") << ":07.00" << "unix:7" << true;
+        QTest::newRow(":70 and :7") << ":70" << ":7" << false;
     }
     void OneDisplayHasOneNameHoweverItIsWritten()
     {

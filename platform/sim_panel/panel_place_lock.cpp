@@ -11,7 +11,7 @@
 
 #include <QGuiApplication>
 
-#include "qt/screen_fit.h"
+#include "screen_fit.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "panel_position.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
-#include "qt/screen_fit.h"
+#include "screen_fit.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
 

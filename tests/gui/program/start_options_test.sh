@@ -22,7 +22,14 @@ else
   on_display=(-u DISPLAY)
 fi
 no_proc=()
-[ "$where" != without_proc ] || no_proc=(unshare -m bash -c 'mount -t tmpfs none /proc && exec "$@"' -)
+if [ "$where" = without_proc ]; then
+  # The sanitizers' runtime reads /proc itself, before main and at the end.
+  if ldd "$program" | grep -q libasan; then
+    echo "left out under the sanitizers: they cannot run without /proc"
+    exit 0
+  fi
+  no_proc=(unshare -m bash -c 'mount -t tmpfs none /proc && exec "$@"' -)
+fi
 
 # usage: answer CASE ARGUMENTS EXPECTED_STATUS EXPECTED_FIRST
 # One case: the arguments, the exit status and the first line of standard

@@ -55,6 +55,8 @@ refused() {
   local runtime="$work/runtime"
   [[ $how != user:* ]] || runtime="$work/runtime-of-user"
   local settings=(DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" XAUTHORITY="$work/none" COM2=sim)
+  # LeakSanitizer looks at the end from a thread of its own, which a user with no room for one cannot have.
+  [[ $how != user:* ]] || settings+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   [ -z "$platform" ] || settings+=(QT_QPA_PLATFORM="$platform")
   local run=(env "${settings[@]}" "$program") around=()
   case $how in

@@ -7,26 +7,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <QString>
 #include <QtGlobal>
 
 namespace {
 
-// A run on X with the panel, the session bus and the trace holds 20 files
-// open at most; the rest is room for Qt's plugins and the port's own.
+// A run on X with the panel, the session bus and the trace holds 17 files
+// open; the rest is room for Qt's plugins, the accessibility bus and the port.
 constexpr rlim_t kFilesNeeded = 32;
 
 QtMessageHandler qtsOwnHandler = nullptr;
 void (*closeFirst)() = nullptr;
 
-[[noreturn]] void ExitForNoThread(int Error)
+// Refused: "a thread (Resource temporarily unavailable)", or "Qt a thread".
+void SayNoThread(const std::string& Refused)
 {
     std::fprintf(stderr,
-                 "%s: the system refused a thread (%s), and the window needs one - the process limits leave no room "
+                 "%s: the system refused %s, and the window needs one - the process limits leave no room "
                  "(ulimit -u for processes, ulimit -v for memory): raise them and start it again\n",
-                 program_invocation_short_name, std::strerror(Error));
-    std::exit(EXIT_FAILURE);
+                 program_invocation_short_name, Refused.c_str());
 }
 
 void* Nothing(void*) { return nullptr; }
@@ -35,8 +36,10 @@ void* Nothing(void*) { return nullptr; }
 void CheckAThreadStarts()
 {
     pthread_t thread;
-    if (const int error = pthread_create(&thread, nullptr, Nothing, nullptr); error != 0)
-        ExitForNoThread(error);
+    if (const int error = pthread_create(&thread, nullptr, Nothing, nullptr); error != 0) {
+        SayNoThread(std::string("a thread (") + std::strerror(error) + ")");
+        std::exit(EXIT_FAILURE);
+    }
     pthread_join(thread, nullptr);
 }
 
@@ -65,10 +68,7 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         if (closeFirst)
             closeFirst();
         std::fflush(nullptr);
-        std::fprintf(stderr,
-                     "%s: the system refused Qt a thread, and the window needs one - the process limits leave no "
-                     "room (ulimit -u for processes, ulimit -v for memory): raise them and start it again\n",
-                     program_invocation_short_name);
+        SayNoThread("Qt a thread");
         std::_Exit(EXIT_FAILURE);
     }
     if (qtsOwnHandler)

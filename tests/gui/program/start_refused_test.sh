@@ -22,13 +22,14 @@ usual=$DISPLAY
 mkdir -p "$work/eight" "$work/cookie"
 must_start_xvfb "$work/eight" 1280x1024x8
 eight_bit=$DISPLAY
-touch "$work/cookie/key"
+# The server takes every key in its file, whatever display it names, and
+# reads the file as it starts: the key is there before.
+xauth -f "$work/cookie/key" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 Xvfb -displayfd 3 -auth "$work/cookie/key" -screen 0 1280x1024x24 -nolisten tcp -noreset \
   3>"$work/cookie/display" 2>"$work/cookie/xvfb.log" &
 track_pid "$!"
 wait_for 100 test -s "$work/cookie/display" || fail "the Xvfb that needs a cookie did not start"
 cookie_display=":$(head -n 1 "$work/cookie/display")"
-xauth -f "$work/cookie/key" add "$cookie_display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
 mkdir -m 755 "$work/no_plugins"
 # Qt's runtime directory, as a login makes it: the user's own, for the user's eyes only.
 mkdir -m 700 "$work/runtime"

@@ -16,6 +16,7 @@
 #include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
+#include "pty.h"
 #include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
@@ -54,10 +55,9 @@ const SignalCase kWindowSignals[] = {
 
 // The window program with the timer probe in it, tracing to trace.
 std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
-                                                      std::vector<int> ignored = {}, int stuckAfterMs = 0)
+                                                      CountingOptions options = {})
 {
-    return CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace, std::move(ignored),
-                                 stuckAfterMs);
+    return CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace, std::move(options));
 }
 
 class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};
@@ -106,7 +106,7 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    const auto started = CountingWindowProgram(dir, trace, {GetParam().signal});
+    const auto started = CountingWindowProgram(dir, trace, {.ignored = {GetParam().signal}});
     SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
     program.Signal(GetParam().signal);
@@ -144,19 +144,22 @@ TEST(WindowProgramStarting, ClosesOnSigtermThatComesBeforeTheWindowShows)
 
 // A message loop that never comes back to take the first signal (a wait for
 // good for an X reply): the second one closes the port at once, from the
-// signal, and ends the program by it. The trace is complete.
+// signal, and ends the program by it. The trace is complete; a pty as COM2
+// has its settings back.
 struct SecondSignalCase {
     const char* name;
     int first;
     int second;
+    bool onAPty;
 };
 
 void PrintTo(const SecondSignalCase& c, std::ostream* out) { *out << c.name; }
 
 const SecondSignalCase kSecondSignals[] = {
-    {"SIGTERM_twice", SIGTERM, SIGTERM},
-    {"SIGHUP_then_SIGINT", SIGHUP, SIGINT},
-    {"SIGUSR1_then_SIGTERM", SIGUSR1, SIGTERM},
+    {"SIGTERM_twice", SIGTERM, SIGTERM, false},
+    {"SIGHUP_then_SIGINT", SIGHUP, SIGINT, false},
+    {"SIGUSR1_then_SIGTERM", SIGUSR1, SIGTERM, false},
+    {"SIGTERM_twice_on_a_pty", SIGTERM, SIGTERM, true},
 };
 
 class WindowProgramStuck : public ::testing::TestWithParam<SecondSignalCase> {};
@@ -165,9 +168,15 @@ TEST_P(WindowProgramStuck, EndsOnTheSecondSignalWithThePortClosed)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    const auto started = CountingWindowProgram(dir, trace, {}, 1200);
+    Pty pty;
+    ASSERT_FALSE(GetParam().onAPty && pty.Path().empty()) << "no pseudo-terminal";
+    const auto started = CountingWindowProgram(
+        dir, trace, {.ignored = {}, .stuckAfterMs = 1200, .com2 = GetParam().onAPty ? pty.Path() : std::string("sim")});
     SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: stuck", 20s)) << program.StandardError();
+    if (GetParam().onAPty) {
+        ASSERT_FALSE(pty.AsAtStart()) << "the port did not take the pty";
+    }
 
     program.Signal(GetParam().first);
     EXPECT_FALSE(program.Wait(1s).ended) << "the first signal ended it: " << program.StandardError();
@@ -175,9 +184,14 @@ TEST_P(WindowProgramStuck, EndsOnTheSecondSignalWithThePortClosed)
     const ProgramEnd end = program.Wait(10s);
     ASSERT_TRUE(end.ended) << "still running 10 s after the second signal";
     EXPECT_EQ(end.signal, GetParam().second) << end.Describe() << "\n" << program.StandardError();
-    const TraceShape shape = ShapeOf(trace);
-    EXPECT_TRUE(shape.closed && shape.WholeFrames()) << shape.Describe();
-    EXPECT_GE(shape.stops, 2) << shape.Describe();
+    // A pty has no modem lines to trace: what it shows is its settings.
+    if (GetParam().onAPty) {
+        EXPECT_TRUE(pty.AsAtStart()) << "the pty keeps the port's settings";
+    } else {
+        const TraceShape shape = ShapeOf(trace);
+        EXPECT_TRUE(shape.closed && shape.WholeFrames()) << shape.Describe();
+        EXPECT_GE(shape.stops, 2) << shape.Describe();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramStuck, ::testing::ValuesIn(kSecondSignals), RowName<SecondSignalCase>);

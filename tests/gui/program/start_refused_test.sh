@@ -60,6 +60,7 @@ refused() {
   [[ $how != user:* ]] || settings+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   [ -z "$platform" ] || settings+=(QT_QPA_PLATFORM="$platform")
   local run=(env "${settings[@]}" "$program") around=()
+  # shellcheck disable=SC2016  # the inner shell expands them
   case $how in
     no_plugins) around=(unshare -m bash -c 'mount --bind "$1" "$2/platforms" && shift 2 && exec "$@"' - \
       "$work/no_plugins" "$plugin_dir") ;;

@@ -5,7 +5,8 @@
 # it); an X server that refuses the authorisation (su, sudo); Qt's platform
 # plugin missing; too few files (ulimit -n 8, 10, 12: a GLib trap, or a wait
 # for good for an X reply); no thread to be had (ulimit -v, and ulimit -u for
-# a normal user: root is exempt from it).
+# a normal user: root is exempt from it). A soft limit of files below what
+# the window needs, under a hard one above it, is raised, and the window runs.
 # usage: start_refused_test.sh RELAYCARD QT_PLUGIN_DIR WORK_DIR    (exit 77 when Xvfb is not installed)
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
@@ -91,4 +92,23 @@ run_cases refused 5 \
   "processes_of_a_user|$usual||user: ulimit -u 1|the system refused a thread (Resource temporarily unavailable), and the window needs one" \
   "offscreen_plugin_missing|$usual|offscreen|no_plugins|Qt's platform plugin \"offscreen\" is not installed (apt-get install libqt6gui6); installed: none" \
   "xcb_plugin_missing|$usual|xcb|no_plugins|Qt's platform plugin \"xcb\" is not installed (apt-get install libqt6gui6)"
+# The soft limit alone (ulimit -Sn 10): raised as far as the window needs.
+begin_case soft_files_limit_raised
+log="$work/soft_files_limit_raised.log"
+show_on_failure "$log" "the program's output"
+start_program "$log" DISPLAY="$usual" XDG_RUNTIME_DIR="$work/runtime" COM2=sim -- \
+  bash -c 'ulimit -Sn 10 && ulimit -Hn 1024 && exec "$@"' - "$program"
+if ! wait_for 200 grep -q '^COM2: ' "$log"; then
+  fail_case "the window program did not open COM2 under a soft limit of 10 files"
+else
+  kill -TERM "$program_pid"
+  await_exit
+  if [ "$exit_status" != 0 ]; then
+    fail_case "exit status $exit_status after SIGTERM, not 0"
+  elif grep -q 'files may be open' "$log"; then
+    fail_case "the soft limit was refused, not raised"
+  else
+    echo "ok soft_files_limit_raised: the window ran under ulimit -Sn 10, status 0 after SIGTERM"
+  fi
+fi
 end_of_cases

@@ -7,8 +7,9 @@ BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
 # accessibility bus and registry, and pyatspi as its client.
 TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi)
-# Qt's Wayland platform, so that a compositor's socket that speaks no Wayland is met as on a desktop.
-TEST_PACKAGES+=(qt6-wayland)
+# Qt's Wayland platform and a compositor (weston, headless), so that the display
+# check meets a real one, and a socket that speaks no Wayland, as on a desktop.
+TEST_PACKAGES+=(qt6-wayland weston)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

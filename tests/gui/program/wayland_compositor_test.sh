@@ -25,7 +25,10 @@ on_the_compositor() {
   local name=$1 platform=$2 log="$work/$1.log"
   begin_case "$name"
   show_on_failure "$log" "the program's output"
-  local settings=(-u DISPLAY XDG_RUNTIME_DIR="$session_runtime" WAYLAND_DISPLAY="$socket" COM2=sim)
+  # Qt's Wayland platform leaves objects of libwayland-client and of a plugin
+  # it unloads at the end: not the program's, and not what this test is about.
+  local settings=(-u DISPLAY XDG_RUNTIME_DIR="$session_runtime" WAYLAND_DISPLAY="$socket" COM2=sim
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   [ -z "$platform" ] || settings+=(QT_QPA_PLATFORM="$platform")
   start_program "$log" "${settings[@]}" -- "$program"
   if ! wait_for 200 grep -q '^COM2: ' "$log"; then

@@ -1,47 +1,23 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display_check.h"
+#include "environment_value.h"
 #include "platform_plugins.h"
+#include "wayland_answer.h"
+#include "x_server.h"
 
 namespace {
 
 constexpr int kLeastDepth = 15;  // Qt's styles paint nothing sound on fewer bits a pixel
-
-// The check's connection, held until Qt has made its own: a server that
-// resets when its last client leaves (plain Xvfb) would otherwise reset just
-// as Qt connects, and turn Qt away.
-xcb_connection_t* heldConnection = nullptr;
-
-// The process of the X server the window started on; 0 when it is not on
-// this machine.
-long serverAtStart = 0;
-
-bool IsSet(const char* Name)
-{
-    const char* value = std::getenv(Name);
-    return value && *value;
-}
-
-std::string ValueOf(const char* Name) { return IsSet(Name) ? std::getenv(Name) : ""; }
 
 std::string Joined(const std::vector<std::string>& Words, const char* Between)
 {
@@ -50,116 +26,6 @@ std::string Joined(const std::vector<std::string>& Words, const char* Between)
         all += (all.empty() ? "" : Between) + word;
     return all;
 }
-
-// A connected socket, or -1; the caller closes it.
-int Connected(const std::string& SocketPath)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (SocketPath.size() >= sizeof(address.sun_path))
-        return -1;
-    std::memcpy(address.sun_path, SocketPath.data(), SocketPath.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A compositor answers wl_display.sync (object 1, request 0, a new callback
-// 2) with the callback's done event, and forgets the callback's id: any
-// message from object 1 or 2 is Wayland. A socket that stays silent for a
-// second, closes or says something else is not a compositor.
-bool SpeaksWayland(int Fd)
-{
-    const std::uint32_t sync[] = {1, (12u << 16) | 0u, 2};
-    if (send(Fd, sync, sizeof sync, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof sync))
-        return false;
-    pollfd reply{Fd, POLLIN, 0};
-    if (poll(&reply, 1, 1000) != 1)
-        return false;
-    std::uint32_t head[2] = {};
-    if (read(Fd, head, sizeof head) != static_cast<ssize_t>(sizeof head))
-        return false;
-    return (head[0] == 1 || head[0] == 2) && (head[1] >> 16) >= 8;
-}
-
-// Why the compositor of WAYLAND_DISPLAY cannot take the window; empty when it can.
-std::string WhyNoWaylandCompositor()
-{
-    const std::string name = IsSet("WAYLAND_DISPLAY") ? ValueOf("WAYLAND_DISPLAY") : "wayland-0";
-    const std::string named = "WAYLAND_DISPLAY=" + name;
-    if (name.front() != '/' && !IsSet("XDG_RUNTIME_DIR"))
-        return "no Wayland compositor answers on " + named + " (XDG_RUNTIME_DIR is unset)";
-    const int fd = Connected(name.front() == '/' ? name : ValueOf("XDG_RUNTIME_DIR") + "/" + name);
-    if (fd < 0)
-        return "no Wayland compositor answers on " + named;
-    const bool speaks = SpeaksWayland(fd);
-    close(fd);
-    return speaks ? std::string() : "the socket of " + named + " takes connections but speaks no Wayland";
-}
-
-// What xcb says when the server turns the connection down ("Authorization
-// required, ..."): it writes that to standard error itself, which here is a
-// pipe of ours for the call, so that the program says one line of its own.
-struct XConnection {
-    int error = 0;
-    std::string refusal;
-    int depth = 0;
-};
-
-// The process at the other end of a connection over a local socket; 0 over
-// TCP (ssh -X), where nothing tells one server from another.
-long ServerProcess(xcb_connection_t* Connection)
-{
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(xcb_get_file_descriptor(Connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return 0;
-    return peer.pid;
-}
-
-XConnection ConnectToX()
-{
-    XConnection result;
-    int pipeEnds[2] = {-1, -1};
-    const int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    const bool capturing = savedStderr >= 0 && pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0;
-    if (capturing)
-        dup2(pipeEnds[1], STDERR_FILENO);
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (capturing) {
-        dup2(savedStderr, STDERR_FILENO);
-        char words[512] = {};
-        const ssize_t got = read(pipeEnds[0], words, sizeof words - 1);
-        if (got > 0)
-            result.refusal.assign(words, static_cast<std::size_t>(got));
-        while (!result.refusal.empty() && (result.refusal.back() == '\n' || result.refusal.back() == '\r'))
-            result.refusal.pop_back();
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-    }
-    if (savedStderr >= 0)
-        close(savedStderr);
-    result.error = xcb_connection_has_error(connection);
-    if (result.error == 0) {
-        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screen.rem > 0; ++i)
-            xcb_screen_next(&screen);
-        result.depth = screen.rem > 0 ? screen.data->root_depth : 0;
-    }
-    if (result.error == 0)
-        serverAtStart = ServerProcess(connection);
-    if (result.error == 0 && !heldConnection)
-        heldConnection = connection;
-    else
-        xcb_disconnect(connection);
-    return result;
-}
-
-
 
 std::string XauthorityWords()
 {
@@ -303,48 +169,3 @@ void ExitUnlessThereIsADisplay()
     }
 }
 
-namespace {
-
-// A connection to the server the window started on that still works a while
-// after it was made: a server that is ending may take one more connection on
-// its way out, but not keep it; and a freed display number is soon taken by
-// another server.
-bool ConnectionLasts()
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool lasts = xcb_connection_has_error(connection) == 0 &&
-                 (serverAtStart == 0 || ServerProcess(connection) == serverAtStart);
-    if (lasts) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-        lasts = reply != nullptr && xcb_connection_has_error(connection) == 0;
-        std::free(reply);
-    }
-    xcb_disconnect(connection);
-    return lasts;
-}
-
-}  // namespace
-
-void LetGoOfTheDisplayCheck()
-{
-    if (heldConnection)
-        xcb_disconnect(heldConnection);
-    heldConnection = nullptr;
-}
-
-bool XServerAnswers()
-{
-    if (!IsSet("DISPLAY"))
-        return false;
-    // A server that resets when its last client leaves turns connections away
-    // for a moment: one that ended never takes one again.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    do {
-        if (ConnectionLasts())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-}

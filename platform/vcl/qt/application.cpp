@@ -17,6 +17,7 @@
 #include "screen_fit.h"
 #include "signal_taking.h"
 #include "termination_signals.h"
+#include "x_server.h"
 
 namespace {
 

@@ -24,8 +24,8 @@ QStringList PluginDirectories()
 
 void AddKeysOf(const QString& file, std::vector<std::string>& keys)
 {
-    const QJsonObject meta = QPluginLoader(file).metaData();
-    for (const QJsonValue key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
+    const QJsonObject meta = QPluginLoader(file).metaData().value(QStringLiteral("MetaData")).toObject();
+    for (const QJsonValue key : meta.value(QStringLiteral("Keys")).toArray())
         keys.push_back(key.toString().toLower().toStdString());
 }
 

@@ -11,6 +11,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${RELAYCARD_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Where there is no display the program says to start it under xvfb-run,
+# which needs xauth as well: what it advises is installed with it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xvfb, xauth")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "switch the relays of a relay card on a serial port's I2C bus")
 # The extended description; CPack puts the summary above it, indents it and

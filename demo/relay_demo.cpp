@@ -1,6 +1,7 @@
 // Sends one relay frame and three counting steps to whatever backs COM2, then
 // closes the port, saying after each frame whether it was acknowledged, and
-// at the end that the port it opened is closed.
+// at the end that the port it opened is closed. --help and --version answer
+// and open nothing; any other argument is named before the usage, status 64.
 //
 // SIGINT, SIGTERM (and SIGHUP, where there is one) stop it after the frame
 // under way: the port is closed, and its line trace with it, before the
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "card_line.h"
+#include "demo_command_line.h"
 #include "i2c.h"
 #include "program_end.h"
 #include "relay_control.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int kFrames = 4;
+constexpr int kMisuseStatus = 64;  // EX_USAGE
 
 // Sends frame Index (0: the relays, then the counting steps) and says how it went.
 void SendFrame(int Index)
@@ -44,9 +47,22 @@ void SendFrame(int Index)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     OpenClosedStandardStreams();
+    switch (DemoCommandOf(argc, argv)) {
+    case DemoCommand::ShowHelp:
+        std::fputs(DemoUsage().c_str(), stdout);
+        return OutputWritten("relaycard-demo") ? EXIT_SUCCESS : EXIT_FAILURE;
+    case DemoCommand::ShowVersion:
+        std::puts(DemoVersionLine().c_str());
+        return OutputWritten("relaycard-demo") ? EXIT_SUCCESS : EXIT_FAILURE;
+    case DemoCommand::Misuse:
+        std::fprintf(stderr, "%s\n%s", DemoMisuseLine(argc, argv).c_str(), DemoUsage().c_str());
+        return kMisuseStatus;
+    case DemoCommand::RunDemo:
+        break;
+    }
     CatchStopSignals();
     StartRelayConsole();
     std::printf("port %s\n", PortOpen ? "opened" : "did not open");

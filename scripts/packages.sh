@@ -11,6 +11,9 @@ TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strac
 # its espeak-ng module, libao, whose null driver takes the sound, and a
 # window manager for Alt+Tab and Alt+F4.
 TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 openbox)
+# Qt's Wayland platform and a compositor (weston, headless), so that the display
+# check meets a real one, and a socket that speaks no Wayland, as on a desktop.
+TEST_PACKAGES+=(qt6-wayland weston)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

@@ -6,8 +6,8 @@
 
 #include "panel_place_lock.h"
 #include "panel_position.h"
-#include "qt/companion_windows.h"
-#include "qt/screen_fit.h"
+#include "companion_windows.h"
+#include "screen_fit.h"
 #include "relay_card_panel.h"
 #include "sim_bench.h"
 #include "sim_port.h"

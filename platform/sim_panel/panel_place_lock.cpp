@@ -11,6 +11,8 @@
 
 #include <QGuiApplication>
 
+#include "screen_fit.h"
+
 namespace {
 
 // The display's name is the user's to choose and may be long: it goes into
@@ -61,6 +63,13 @@ int Hold(const std::string& directory, const std::string& display, int place)
     return fd;
 }
 
+// A number as X reads it: "0301" is 301.
+std::string WithoutLeadingZeros(const std::string& number)
+{
+    const std::size_t first = number.find_first_not_of('0');
+    return first == std::string::npos ? (number.empty() ? number : "0") : number.substr(first);
+}
+
 // "[host]:display[.screen]" as host, display and screen; "unix" is this host.
 std::string X11DisplayKey(const std::string& name)
 {
@@ -76,7 +85,7 @@ std::string X11DisplayKey(const std::string& name)
         screen = number.substr(dot + 1);
         number.erase(dot);
     }
-    return host + ":" + number + "." + screen;
+    return host + ":" + WithoutLeadingZeros(number) + "." + WithoutLeadingZeros(screen);
 }
 
 }  // namespace
@@ -113,7 +122,7 @@ PanelPlaceLock::~PanelPlaceLock()
 
 int PanelPlaceOnThisDisplay()
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (ShownToNobody())
         return 0;
     static const PanelPlaceLock place(DisplayKey(QGuiApplication::platformName().toStdString(),
                                                  qEnvironmentVariable("DISPLAY").toStdString(),

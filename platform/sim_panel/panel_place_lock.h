@@ -26,10 +26,10 @@ private:
     int index_ = 0;
 };
 
-// One name for one display however it is written: ":1", ":1.0", "unix:1"
-// and "unix:1.0" are the same X screen; other hosts stay apart.
+// One name for one display however it is written: ":1", ":1.0", "unix:1",
+// "unix:1.0" and ":01" are the same X screen; other hosts stay apart.
 std::string DisplayKey(const std::string& platform, const std::string& x11Display, const std::string& waylandDisplay);
 
 // This program's place on the display it shows its windows on, held until
-// it ends. Windows nobody sees (the offscreen platform) cover nothing: 0.
+// it ends. Windows nobody sees (the offscreen and minimal platforms) cover nothing: 0.
 int PanelPlaceOnThisDisplay();

@@ -199,6 +199,41 @@ private slots:
         QCOMPARE(fixture_->Bench().checker.ViolationCount(), 0u);
     }
 
+    // As on Windows: Return, the keypad's Enter and Space press the focused
+    // button; on a focused check box Return neither ticks it nor sends.
+    void KeysOnTheFocusedButtonPressIt()
+    {
+        QWidget* form = Form1->Handle();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        Click(Form1->CheckBox1);
+        Click(Form1->CheckBox3);
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Key keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
+                            {Qt::Key_Space, Qt::NoModifier}};
+        std::vector<std::uint8_t> sent;
+        for (const Key& key : keys) {
+            Form1->Button1->Handle()->setFocus();
+            QTest::keyClick(Form1->Button1->Handle(), key.key, key.modifiers);
+            sent.push_back(0x05);
+            QCOMPARE(fixture_->DataBytes(), sent);
+        }
+        Form1->CheckBox2->Handle()->setFocus();
+        QTest::keyClick(Form1->CheckBox2->Handle(), Qt::Key_Return);
+        QCOMPARE(Form1->CheckBox2->Checked, false);
+        QCOMPARE(fixture_->DataBytes(), sent);
+
+        Form1->Button2->Handle()->setFocus();
+        QTest::keyClick(Form1->Button2->Handle(), Qt::Key_Return);
+        QVERIFY(Form1->Timer1->Enabled);
+        Form1->Button3->Handle()->setFocus();
+        QTest::keyClick(Form1->Button3->Handle(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!Form1->Timer1->Enabled);
+    }
+
     void ClosingWhileCountingClosesThePortOnceAndSendsNothingAfter()
     {
         Click(Form1->Button2);

@@ -27,7 +27,7 @@
 #include "panel_position.h"
 #include "relay_card_panel.h"
 #include "relay_control.h"
-#include "qt/screen_fit.h"
+#include "screen_fit.h"
 #include "scoped_env.h"
 #include "sim_bench.h"
 
@@ -243,6 +243,9 @@ private slots:
         QTest::newRow(":7 and :7.1, another screen") << ":7" << ":7.1" << false;
         QTest::newRow(":7 and :8") << ":7" << ":8" << false;
         QTest::newRow(":7 and far:7, another host") << ":7" << "far:7" << false;
+        QTest::newRow(":0301 and :301") << ":0301" << ":301" << true;
+        QTest::newRow(":07.00 and unix:7") << ":07.00" << "unix:7" << true;
+        QTest::newRow(":70 and :7") << ":70" << ":7" << false;
     }
     void OneDisplayHasOneNameHoweverItIsWritten()
     {

@@ -1,9 +1,11 @@
 // Signals that end a program leave its line trace whole. The window program
 // closes on SIGHUP, SIGTERM and SIGINT as on its close box: exit status 0,
-// the port and trace closed. SIGQUIT keeps its default end, and what is on
-// disk is whole frames. The demo stops on SIGINT, SIGTERM and SIGHUP after
-// the frame under way - here one held at the write of its trace - closes the
-// port and its trace, and then ends as the signal asks.
+// the port and trace closed; on SIGUSR1 and the other signals whose default
+// ends it, it closes the same way and then ends by the signal. SIGQUIT keeps
+// its default end, and what is on disk is whole frames. The demo stops on
+// SIGINT, SIGTERM and SIGHUP after the frame under way - here one held at the
+// write of its trace - closes the port and its trace, and then ends as the
+// signal asks.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include "counting_window_program.h"
 #include "demo_held_at_first_frame.h"
 #include "full_fifo.h"
+#include "pty.h"
 #include "row_name.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
@@ -26,26 +29,37 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How the program ends on the signal.
+enum class End {
+    kAsTheCloseBox,     // closes, status 0
+    kClosedThenSignal,  // closes, then ends by the signal
+    kDefault,           // the signal's default end, nothing closed
+};
+
 struct SignalCase {
     const char* name;
     int signal;
-    bool closes;  // true: handled, the program closes; false: the signal's default end
+    End end;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 const SignalCase kWindowSignals[] = {
-    {"SIGHUP", SIGHUP, true},
-    {"SIGTERM", SIGTERM, true},
-    {"SIGINT", SIGINT, true},
-    {"SIGQUIT", SIGQUIT, false},
+    {"SIGHUP", SIGHUP, End::kAsTheCloseBox},
+    {"SIGTERM", SIGTERM, End::kAsTheCloseBox},
+    {"SIGINT", SIGINT, End::kAsTheCloseBox},
+    {"SIGQUIT", SIGQUIT, End::kDefault},
+    {"SIGUSR1", SIGUSR1, End::kClosedThenSignal},
+    {"SIGUSR2", SIGUSR2, End::kClosedThenSignal},
+    {"SIGALRM", SIGALRM, End::kClosedThenSignal},
+    {"SIGRTMIN", SIGRTMIN, End::kClosedThenSignal},
 };
 
 // The window program with the timer probe in it, tracing to trace.
 std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
-                                                      std::vector<int> ignored = {})
+                                                      CountingOptions options = {})
 {
-    return CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace, std::move(ignored));
+    return CountingWindowProgram(RELAYCARD_PROGRAM, RELAYCARD_TIMER_PROBE, dir, trace, std::move(options));
 }
 
 class WindowProgramSignal : public ::testing::TestWithParam<SignalCase> {};
@@ -64,11 +78,16 @@ TEST_P(WindowProgramSignal, WhileCountingLeavesTheTraceWhole)
     const ProgramEnd end = program.Wait(20s);
     const TraceShape shape = ShapeOf(trace);
     ASSERT_TRUE(end.ended) << "still running 20 s after " << GetParam().name;
-    if (GetParam().closes) {
+    switch (GetParam().end) {
+    case End::kAsTheCloseBox:
         EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << program.StandardError();
         EXPECT_TRUE(shape.closed) << shape.Describe();
-    } else {
-        EXPECT_EQ(end.signal, GetParam().signal) << end.Describe();
+        break;
+    case End::kClosedThenSignal:
+        EXPECT_EQ(end.signal, GetParam().signal) << end.Describe() << "\n" << program.StandardError();
+        EXPECT_TRUE(shape.closed) << shape.Describe();
+        break;
+    case End::kDefault: EXPECT_EQ(end.signal, GetParam().signal) << end.Describe(); break;
     }
     EXPECT_TRUE(shape.WholeFrames()) << shape.Describe();
     EXPECT_GE(shape.starts, 2) << shape.Describe();
@@ -79,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, ::testing::ValuesIn(kWind
 // A signal the program starts with ignored stays ignored: nohup's SIGHUP, and
 // SIGINT, which a shell script's background job starts with.
 const SignalCase kIgnoredAtStart[] = {
-    {"SIGHUP", SIGHUP, false},
-    {"SIGINT", SIGINT, false},
+    {"SIGHUP", SIGHUP, End::kDefault},
+    {"SIGINT", SIGINT, End::kDefault},
 };
 
 class WindowProgramStartedIgnoring : public ::testing::TestWithParam<SignalCase> {};
@@ -89,7 +108,7 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    const auto started = CountingWindowProgram(dir, trace, {GetParam().signal});
+    const auto started = CountingWindowProgram(dir, trace, {.ignored = {GetParam().signal}});
     SpawnedProgram& program = *started;
     ASSERT_TRUE(program.WaitToSay("probe: counting", 20s)) << program.StandardError();
     program.Signal(GetParam().signal);
@@ -123,10 +142,64 @@ TEST(WindowProgramStarting, ClosesOnSigtermThatComesBeforeTheWindowShows)
     EXPECT_TRUE(ShapeOf(trace).closed) << "the port and its trace were closed: " << ShapeOf(trace).Describe();
 }
 
+// A message loop that never comes back to take the first signal (a wait for
+// good for an X reply): the second one closes the port at once, from the
+// signal, and ends the program by it. The trace is complete; a pty as COM2
+// has its settings back.
+struct SecondSignalCase {
+    const char* name;
+    int first;
+    int second;
+    bool onAPty;
+};
+
+void PrintTo(const SecondSignalCase& c, std::ostream* out) { *out << c.name; }
+
+const SecondSignalCase kSecondSignals[] = {
+    {"SIGTERM_twice", SIGTERM, SIGTERM, false},
+    {"SIGHUP_then_SIGINT", SIGHUP, SIGINT, false},
+    {"SIGUSR1_then_SIGTERM", SIGUSR1, SIGTERM, false},
+    {"SIGTERM_twice_on_a_pty", SIGTERM, SIGTERM, true},
+};
+
+class WindowProgramStuck : public ::testing::TestWithParam<SecondSignalCase> {};
+
+TEST_P(WindowProgramStuck, EndsOnTheSecondSignalWithThePortClosed)
+{
+    TempDir dir;
+    const std::string trace = dir.File("trace.vcd");
+    Pty pty;
+    ASSERT_FALSE(GetParam().onAPty && pty.Path().empty()) << "no pseudo-terminal";
+    const auto started = CountingWindowProgram(
+        dir, trace, {.ignored = {}, .stuckAfterMs = 1200, .com2 = GetParam().onAPty ? pty.Path() : std::string("sim")});
+    SpawnedProgram& program = *started;
+    ASSERT_TRUE(program.WaitToSay("probe: stuck", 20s)) << program.StandardError();
+    if (GetParam().onAPty) {
+        ASSERT_FALSE(pty.AsAtStart()) << "the port did not take the pty";
+    }
+
+    program.Signal(GetParam().first);
+    EXPECT_FALSE(program.Wait(1s).ended) << "the first signal ended it: " << program.StandardError();
+    program.Signal(GetParam().second);
+    const ProgramEnd end = program.Wait(10s);
+    ASSERT_TRUE(end.ended) << "still running 10 s after the second signal";
+    EXPECT_EQ(end.signal, GetParam().second) << end.Describe() << "\n" << program.StandardError();
+    // A pty has no modem lines to trace: what it shows is its settings.
+    if (GetParam().onAPty) {
+        EXPECT_TRUE(pty.AsAtStart()) << "the pty keeps the port's settings";
+    } else {
+        const TraceShape shape = ShapeOf(trace);
+        EXPECT_TRUE(shape.closed && shape.WholeFrames()) << shape.Describe();
+        EXPECT_GE(shape.stops, 2) << shape.Describe();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramStuck, ::testing::ValuesIn(kSecondSignals), RowName<SecondSignalCase>);
+
 const SignalCase kDemoSignals[] = {
-    {"SIGINT", SIGINT, true},
-    {"SIGTERM", SIGTERM, true},
-    {"SIGHUP", SIGHUP, true},
+    {"SIGINT", SIGINT, End::kClosedThenSignal},
+    {"SIGTERM", SIGTERM, End::kClosedThenSignal},
+    {"SIGHUP", SIGHUP, End::kClosedThenSignal},
 };
 
 class DemoSignal : public ::testing::TestWithParam<SignalCase> {};

@@ -54,21 +54,24 @@ track_pid() {
   session_pids+=("$1")
 }
 
-# usage: start_xvfb DIR [SCREEN]
+# usage: start_xvfb DIR [SCREEN] [resetting]
 # Starts Xvfb in DIR (DIR/display, DIR/xvfb.log) and points DISPLAY at it;
 # xvfb_pid holds it. SCREEN is WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given.
 # Xvfb picks a free display number itself, so parallel runs do not clash. It
-# never resets: by default an X server starts afresh when its last client
-# leaves, and a client that connects meanwhile (a program starting just as a
-# lookup with xdotool ends) is turned away. A display that does not answer
+# never resets, unless asked to as plain Xvfb and xvfb-run do: by default an
+# X server starts afresh when its last client leaves, and a client that
+# connects meanwhile (a program starting just as a lookup with xdotool ends)
+# is turned away. A display that does not answer
 # once Xvfb named it (seen under load, likely a server of another test ending on
 # the same number just then) is given up for a new one, up to three
 # times. False when none comes up within 10 s each.
 start_xvfb() {
-  local dir=$1 screen=${2:-1280x1024x24} attempt
+  local dir=$1 screen=${2:-1280x1024x24} attempt noreset=-noreset
+  [ "${3:-}" != resetting ] || noreset=
   for attempt in 1 2 3; do
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+    # shellcheck disable=SC2086  # no word at all when it resets
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp $noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     track_pid "$xvfb_pid"
     for _ in $(seq 100); do

@@ -3,7 +3,8 @@
 # - the window "Form1" comes up with its controls where the form puts them,
 #   captions and all, and Tab goes round them in tab order;
 # - ticking relays 1 and 3 and pressing the send button makes exactly the
-#   idle pair and one frame with 0x05 in Wine's own comm trace;
+#   idle pair and one frame with 0x05 in Wine's own comm trace; Return and
+#   the keypad's Enter on the focused send button send it again;
 # - Timer ON goes on with the counting pattern from 0, Timer OFF stops it;
 # - closing the window ends the program with exit code 0;
 # - --version and --help are answered on standard output with exit code 0,
@@ -101,10 +102,17 @@ wait_for 50 ticked_1_and_3 || fail "the clicks did not tick relays 1 and 3"
 [ "$(line_calls)" -eq 2 ] || fail "ticking a box sent something"
 click "Send Byte zur Relaiskarte"
 await_frames 0x05 | sed 's/^first frame:/frame 0x05:/'
+# The click left the focus on the send button.
+xdotool windowfocus --sync "$form"
+xdotool key Return
+await_frames 0x05 0x05 >/dev/null || fail "Return on the focused send button sent nothing"
+xdotool key KP_Enter
+await_frames 0x05 0x05 0x05 >/dev/null || fail "the keypad's Enter on the focused send button sent nothing"
+echo "Return and the keypad's Enter on the focused send button send the relays"
 
 # Ticks come while the timer runs and not after it is stopped.
 click "Timer ON"
-await_frames 0x05 --then-counting >/dev/null
+await_frames 0x05 0x05 0x05 --then-counting >/dev/null
 click "Timer OFF"
 # Stopped once no frame has come for more than two intervals.
 quiet=
@@ -114,7 +122,7 @@ for _ in $(seq 25); do
   [ "$(line_calls)" -eq "$before" ] && quiet=yes && break
 done
 [ -n "$quiet" ] || fail "frames went on after Timer OFF"
-await_frames 0x05 --then-counting | head -n 1
+await_frames 0x05 0x05 0x05 --then-counting | head -n 1
 
 xdotool windowfocus --sync "$form"
 xdotool key alt+F4

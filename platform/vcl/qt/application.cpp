@@ -10,11 +10,14 @@
 #include "display_check.h"
 #include "display_loss.h"
 #include "forms.h"
+#include "process_room.h"
+#include "program_end.h"
 #include "start_options.h"
 #include "standard_streams.h"
 #include "screen_fit.h"
 #include "signal_taking.h"
 #include "termination_signals.h"
+#include "x_server.h"
 
 namespace {
 
@@ -31,16 +34,19 @@ std::unique_ptr<TerminationSignals>& CloseOnSignals()
     return caught;
 }
 
-void CatchTerminationSignals()
+// CloseAtOnce closes the main form without the toolkit.
+void CatchTerminationSignals(void (*CloseAtOnce)())
 {
     if (CloseOnSignals())
         return;
-    CloseOnSignals() = std::make_unique<TerminationSignals>([] {
-        if (TForm* Main = Application->MainForm())
-            Main->Close();
-        else
-            Application->Terminate();
-    });
+    CloseOnSignals() = std::make_unique<TerminationSignals>(
+        [] {
+            if (TForm* Main = Application->MainForm())
+                Main->Close();
+            else
+                Application->Terminate();
+        },
+        CloseAtOnce);
 }
 
 }  // namespace
@@ -69,14 +75,18 @@ void TApplication::Initialize()
     if (toolkit_ || QCoreApplication::instance())
         return;
     AnswerStartOptions();
+    // Before the port opens: what the window cannot do without.
+    ExitUnlessTheProcessHasRoom();
     ExitUnlessThereIsADisplay();
+    EndWhenQtGetsNoThread(+[] { Application->CloseWithoutToolkit(); });
     // The program takes nothing from its command line; Qt gets only its name.
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     toolkit_ = std::make_unique<QApplication>(argc, argv);
+    LetGoOfTheDisplayCheck();
     // The main form decides when the program ends, not the last window shown.
     QApplication::setQuitOnLastWindowClosed(false);
-    CatchTerminationSignals();
+    CatchTerminationSignals(+[] { Application->CloseWithoutToolkit(); });
 }
 
 void TApplication::RunMessageLoop()
@@ -89,7 +99,7 @@ void TApplication::RunMessageLoop()
         window->show();
 
     // Where a test harness made the toolkit, the signals are caught from here on.
-    CatchTerminationSignals();
+    CatchTerminationSignals(+[] { Application->CloseWithoutToolkit(); });
     TDestroyedWindowWatch closeWhenDestroyed(*mainForm_->Handle(), [this] {
         Say("the main window was destroyed by another X client - it closes as its close box would");
         if (mainForm_)
@@ -117,8 +127,12 @@ void TApplication::QuitMessageLoop() { QApplication::exit(0); }
 
 // Qt needs its application object gone before static destruction, and the
 // signals' notifier needs it until then.
+// A signal other than SIGTERM, SIGINT and SIGHUP ends the program by itself.
 void TApplication::FreeToolkit()
 {
+    const int endingSignal = TerminationSignals::EndingSignal();
     CloseOnSignals().reset();
     toolkit_.reset();
+    if (endingSignal != 0)
+        EndBySignal(endingSignal);
 }

@@ -7,7 +7,10 @@
 #                     it counts as the window's close, status 0;
 #   connection_killed another X client kills the program's connection through
 #                     its card panel (xdotool windowkill, as xkill does): the X
-#                     server runs on, and the words say who closed it; status 1.
+#                     server runs on, and the words say who closed it; status 1;
+#                     three times more on a server that resets when its last
+#                     client leaves (plain Xvfb, xvfb-run), which turns
+#                     connections away for a moment then.
 # In each, COM2 is closed as the close box closes it, standard error says
 # what happened, and the line trace ends whole: sigrok-cli decodes the frame
 # that was sent, with its stop.
@@ -22,15 +25,16 @@ take_arguments program work -- "$@"
 require_xvfb_and xdotool
 fresh_dir "$work"
 
-# usage: lose_the_window CASE ACTION EXPECTED_STATUS WORDS
-# One case: what is done to the window, the exit status, the words on standard error.
+# usage: lose_the_window CASE SERVER ACTION EXPECTED_STATUS WORDS
+# One case: the X server (keeps, or resetting), what is done to the window, the
+# exit status, the words on standard error.
 lose_the_window() {
-  local action=$2 expected_status=$3 words=$4 dir="$work/$1" form decoded=
+  local server=$2 action=$3 expected_status=$4 words=$5 dir="$work/$1" form decoded=
   begin_case "$1"
   mkdir -p "$dir"
   show_on_failure "$dir/program.log" "the program's output"
 
-  start_xvfb "$dir" || { fail_case "Xvfb did not start"; stop_xvfb; return 0; }
+  start_xvfb "$dir" 1280x1024x24 "$server" || { fail_case "Xvfb did not start"; stop_xvfb; return 0; }
 
   start_program "$dir/program.log" COM2=sim COM2_TRACE="$dir/trace.vcd" -- "$program"
   form=$(find_window '^Form1$') || true
@@ -70,8 +74,12 @@ lose_the_window() {
   echo "$case: exit status $exit_status; $words; the trace decodes as: ${decoded:-(sigrok-cli missing)}"
 }
 
-run_cases lose_the_window 4 \
-  "x_server_ends|kill_x_server|1|relaycard: the display went away - the window closes as its close box would" \
-  "window_destroyed|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would" \
-  "connection_killed|kill_panel_client|1|relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
+killed="relaycard: another X client closed the program's connection to the display (as xkill does) - the window closes as its close box would"
+run_cases lose_the_window 5 \
+  "x_server_ends|keeps|kill_x_server|1|relaycard: the display went away - the window closes as its close box would" \
+  "window_destroyed|keeps|destroy_window|0|relaycard: the main window was destroyed by another X client - it closes as its close box would" \
+  "connection_killed|keeps|kill_panel_client|1|$killed" \
+  "connection_killed_on_a_resetting_server_1|resetting|kill_panel_client|1|$killed" \
+  "connection_killed_on_a_resetting_server_2|resetting|kill_panel_client|1|$killed" \
+  "connection_killed_on_a_resetting_server_3|resetting|kill_panel_client|1|$killed"
 end_of_cases

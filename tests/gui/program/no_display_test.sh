@@ -3,7 +3,9 @@
 # exits non-zero without crashing (Qt would abort): with DISPLAY unset; with
 # DISPLAY naming a local X server, or one over TCP (what a dropped ssh -X
 # leaves), that is not there, or naming nothing at all; with WAYLAND_DISPLAY
-# naming a compositor that is not there, with or without DISPLAY.
+# naming a compositor that is not there, with or without DISPLAY, or a socket
+# that takes connections but speaks no Wayland; with QT_QPA_PLATFORM choosing
+# xcb or wayland where neither is there.
 # usage: no_display_test.sh RELAYCARD
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -uo pipefail
@@ -68,8 +70,15 @@ read -r number <&"${DISPLAY_HOLDER[0]}" && absent=":$number"
 [ -n "$absent" ] || { echo "found no display number to hold"; exit 1; }
 # A runtime directory with no compositor's socket in it.
 no_compositor=$(mktemp -d)
+# A socket that takes connections and says nothing: no compositor, though it
+# is where one would be.
+silent="$no_compositor/silent"
+python3 -c 'import socket, sys, time; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8); time.sleep(120)' \
+  "$silent" &
+silent_pid=$!
+for _ in $(seq 100); do [ -S "$silent" ] && break; sleep 0.1; done
 # Closing its standard input lets the holder go, and it takes its lock along.
-trap 'exec {DISPLAY_HOLDER[1]}>&-; wait "$DISPLAY_HOLDER_PID"; rm -rf "$no_compositor"' EXIT
+trap 'exec {DISPLAY_HOLDER[1]}>&-; wait "$DISPLAY_HOLDER_PID"; kill "$silent_pid"; rm -rf "$no_compositor"' EXIT
 
 check() {
   local what=$1
@@ -101,4 +110,11 @@ check "WAYLAND_DISPLAY=wayland-99, no compositor, DISPLAY unset" -u DISPLAY WAYL
   XDG_RUNTIME_DIR="$no_compositor"
 check "WAYLAND_DISPLAY=wayland-99 and DISPLAY=$absent, neither there" WAYLAND_DISPLAY=wayland-99 \
   XDG_RUNTIME_DIR="$no_compositor" DISPLAY="$absent"
+check "WAYLAND_DISPLAY a socket that speaks no Wayland, DISPLAY unset" -u DISPLAY WAYLAND_DISPLAY="$silent"
+check "QT_QPA_PLATFORM=wayland on a socket that speaks no Wayland" -u DISPLAY QT_QPA_PLATFORM=wayland \
+  WAYLAND_DISPLAY="$silent"
+check "QT_QPA_PLATFORM=xcb, DISPLAY unset" -u DISPLAY QT_QPA_PLATFORM=xcb
+check "QT_QPA_PLATFORM=xcb, DISPLAY=$absent, no server" DISPLAY="$absent" QT_QPA_PLATFORM=xcb
+check "QT_QPA_PLATFORM=wayland;xcb, neither there" -u DISPLAY QT_QPA_PLATFORM="wayland;xcb" \
+  XDG_RUNTIME_DIR="$no_compositor" WAYLAND_DISPLAY=wayland-99
 exit 0

@@ -3,7 +3,9 @@
 # (640 x 512 in the window's pixels) and 320 x 240. The main window moves
 # just enough that all of it is on the screen and says so once; the panel
 # comes as far onto the screen as it can without covering the main window.
-# On 1280 x 1024 at scale 1 the form keeps its own place, and nothing is said.
+# On 1280 x 1024 at scale 1 the form keeps its own place, and nothing is said;
+# nor on a screen nobody sees (QT_QPA_PLATFORM=minimal, offscreen), however
+# small Qt makes it.
 # usage: odd_screens_test.sh RELAYCARD WORK_DIR
 # Exit 77 when Xvfb is not installed.
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
@@ -58,7 +60,23 @@ one_screen() {
   stop_xvfb
 }
 
+# usage: unseen_screen PLATFORM
+# The start's words are all out once the loop takes the SIGTERM that waited for it.
+unseen_screen() {
+  local log="$work/$1.log"
+  begin_case "$1"
+  show_on_failure "$log" "the program's output"
+  start_program "$log" -u COM2_TRACE COM2=sim QT_QPA_PLATFORM="$1" -- "$program"
+  wait_for 200 grep -q '^COM2: ' "$log" || fail "the program did not open COM2"
+  kill -TERM "$program_pid"
+  expect_exit 0 SIGTERM
+  ! grep -q 'does not fit on the screen' "$log" || fail "a window nobody sees was said not to fit"
+  echo "$1: nothing said of the screen"
+}
+
 one_screen room 1280x1024x24 1 no
 one_screen scale_factor_2 1280x1024x24 2 yes
 one_screen small_screen 320x240x24 1 yes
+unseen_screen minimal
+unseen_screen offscreen
 exit 0

@@ -5,7 +5,9 @@
 # cannot be written (a full disk) is exit status 1.
 #   without_display   DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset
 #   on_a_display      on an Xvfb of its own (exit 77 when Xvfb is not installed)
-# usage: start_options_test.sh RELAYCARD VERSION WORK_DIR without_display|on_a_display
+#   without_proc      no display, and /proc empty (a chroot, a container
+#                     without it): the arguments are main's own, not /proc's
+# usage: start_options_test.sh RELAYCARD VERSION WORK_DIR without_display|on_a_display|without_proc
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../support/xvfb_session.sh
@@ -19,6 +21,15 @@ if [ "$where" = on_a_display ]; then
 else
   on_display=(-u DISPLAY)
 fi
+no_proc=()
+if [ "$where" = without_proc ]; then
+  # The sanitizers' runtime reads /proc itself, before main and at the end.
+  if ldd "$program" | grep -q libasan; then
+    echo "left out under the sanitizers: they cannot run without /proc"
+    exit 0
+  fi
+  no_proc=(unshare -m bash -c 'mount -t tmpfs none /proc && exec "$@"' -)
+fi
 
 # usage: answer CASE ARGUMENTS EXPECTED_STATUS EXPECTED_FIRST
 # One case: the arguments, the exit status and the first line of standard
@@ -29,7 +40,7 @@ answer() {
   show_on_failure "$work/$name.out" "standard output"
   show_on_failure "$work/$name.err" "standard error"
   # shellcheck disable=SC2086 # the arguments are split on purpose
-  as_a_user "${on_display[@]}" COM2=sim -- timeout 20 "$program" $arguments >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  as_a_user "${on_display[@]}" COM2=sim -- "${no_proc[@]}" timeout 20 "$program" $arguments >"$work/$name.out" 2>"$work/$name.err" || status=$?
   first=$(head -n 1 "$work/$name.out")
   if [ "$status" -ne "$expected_status" ]; then
     problem="exit status $status, not $expected_status"
@@ -55,7 +66,7 @@ run_cases answer 4 \
 
 begin_case "$where full_output"
 status=0
-as_a_user "${on_display[@]}" -- timeout 20 "$program" --version >/dev/full 2>/dev/null || status=$?
+as_a_user "${on_display[@]}" -- "${no_proc[@]}" timeout 20 "$program" --version >/dev/full 2>/dev/null || status=$?
 if [ "$status" -ne 1 ]; then
   fail_case "relaycard --version >/dev/full, exit status $status, not 1"
 else

@@ -1,7 +1,6 @@
 // Windows that keep the main form company without the form knowing of them,
-// such as a view of simulated hardware. Run() makes them before the message
-// loop and frees them when it ends. They are Qt widgets, so this belongs to
-// the Qt backend; a companion includes it as "qt/companion_windows.h".
+// such as a view of simulated hardware. The Qt backend's Run() makes them
+// before the message loop and frees them when it ends.
 #pragma once
 
 #include <functional>

@@ -20,6 +20,13 @@ int Clamped(int start, int length, int screenStart, int screenLength)
 
 }  // namespace
 
+bool ShownToNobody()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+           platform == QLatin1String("minimalegl");
+}
+
 QPoint FittedOnScreen(const QRect& window, const QRect& screen, const QRect& keepClearOf)
 {
     const int x = Clamped(window.x(), window.width(), screen.x(), screen.width());
@@ -53,8 +60,7 @@ QRect ScreenAreaFor(const QRect& window)
 
 bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf)
 {
-    // Nobody sees the offscreen platform's windows, on a screen of its own making.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (ShownToNobody())
         return false;
     const QRect wanted(window.pos(), outer);
     const QRect screen = ScreenAreaFor(wanted);

@@ -10,6 +10,11 @@
 
 class QWidget;
 
+// True on the platforms whose screen is of Qt's own making, where nobody
+// sees a window (offscreen, minimal): no window there covers another, and
+// none is too big for its screen.
+bool ShownToNobody();
+
 // The top-left nearest to the window's own at which all of it lies on the
 // screen; a window larger than the screen keeps its top-left edge on it.
 // With a rectangle to keep clear of, a place that would cover it is not
@@ -23,6 +28,5 @@ QRect ScreenAreaFor(const QRect& window);
 // its fitted place on its screen, and says so on standard error when it does
 // not fit where it is: "the window "Form1" does not fit on the screen (640 x
 // 512) at 376,463 - moved to 376,269", or why it is left partly or wholly off
-// the screen. True when it moved. Windows nobody sees (the offscreen
-// platform) stay where they are.
+// the screen. True when it moved. Windows nobody sees stay where they are.
 bool KeepOnScreen(QWidget& window, const QSize& outer, const QRect& keepClearOf = QRect());

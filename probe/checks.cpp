@@ -89,10 +89,26 @@ void SayDevice(const std::optional<PortIdentity>& identity)
 // itself, since ReadSDA reads a dead port as "released". A port may do one
 // kind of call and not the other.
 // leaves: bus idle
+// "DTR and RTS", "DTR" or "RTS": the lines the port would not set; empty for none.
+std::string RefusedLines(bool dtrSet, bool rtsSet)
+{
+    if (!dtrSet && !rtsSet)
+        return "DTR and RTS";
+    if (!dtrSet)
+        return "DTR";
+    return rtsSet ? std::string() : "RTS";
+}
+
 bool CheckModemLines()
 {
+    // Both are tried, so the words name the line that is refused; the first refusal is the one told.
     LineCallFailure refused;
-    const bool linesSet = TryEscape(SETRTS, refused) && TryEscape(SETDTR, refused);
+    const bool rtsSet = TryEscape(SETRTS, refused);
+    LineCallFailure dtrRefused;
+    const bool dtrSet = TryEscape(SETDTR, dtrRefused);
+    if (rtsSet && !dtrSet)
+        refused = dtrRefused;
+    const std::string refusedLines = RefusedLines(dtrSet, rtsSet);
     DWORD status = 0;
     LineCallFailure unreadable;
     if (!TryModemStatus(status, unreadable)) {
@@ -101,9 +117,9 @@ bool CheckModemLines()
                 "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
         return false;
     }
-    if (!linesSet) {
-        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set DTR and RTS, so the "
-                "bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
+    if (!refusedLines.empty()) {
+        SayLine("Modem status: " + PortName() + " reports CTS, but its driver refuses to set " + refusedLines +
+                ", so the bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
                 " fails: " + refused.error + ". USB CDC ACM adapters with the control-line quirk do this: use an "
                 "adapter whose driver sets DTR and RTS.");
         return false;

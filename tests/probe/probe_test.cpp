@@ -173,6 +173,32 @@ const ProbeCase kCases[] = {
       "relay can be switched through this adapter; EscapeCommFunction(SETRTS) fails: The request is not supported "
       "(error 50). USB CDC ACM",
       "no relay can be switched through this adapter"}},
+    // One kind of line call refused, the others done.
+    {"dtr_refused_rts_set", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "dtr"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR, so the bus cannot be driven",
+      "EscapeCommFunction(SETDTR) fails: The request is not supported (error 50)."}},
+    {"rts_refused_dtr_set", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "rts"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set RTS, so the bus cannot be driven",
+      "EscapeCommFunction(SETRTS) fails: The request is not supported (error 50)."}},
+    {"status_refused_lines_set", OnPty, Settings{{"MODEM_LINES_REFUSE_STATUS", "1"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: The request "
+      "is not supported (error 50)."}},
+    // The adapter unplugged after the port opened (EIO from then on), at the
+    // open's own line calls, the probe's first line call, its first status
+    // read and in the card check.
+    {"gone_during_the_open", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "1"}}, 1, {"Port", "Device", "Adapter"},
+     {"Port: COM2 is open", "Adapter: COM2 stopped answering; EscapeCommFunction(SETRTS) failed: A device attached "
+      "to the system is not functioning (error 31). The adapter was unplugged"}},
+    {"gone_at_the_first_line_call", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "3"}}, 1, {"Port", "Device", "Adapter"},
+     {"Adapter: COM2 stopped answering; EscapeCommFunction(SETRTS) failed: A device attached to the system is not "
+      "functioning (error 31)."}},
+    {"gone_at_the_first_status_read", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "5"}}, 1,
+     {"Port", "Device", "Adapter"},
+     {"Adapter: COM2 stopped answering; GetCommModemStatus failed: A device attached to the system is not "
+      "functioning (error 31)."}},
+    {"gone_in_the_card_check", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "40"}}, 1,
+     {"Port", "Device", "Modem status", "SDA read-back", "Adapter"},
+     {"Adapter: COM2 stopped answering; ", " failed: A device attached to the system is not functioning (error 31)."}},
 };
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
@@ -227,15 +253,20 @@ double FigureAfter(const std::string& output, const std::string& before)
     return -1;
 }
 
-// A USB adapter answers each line call after about a millisecond: a frame of
-// 64 calls then takes about 64 ms, and SCL, three calls a bit, runs at about
-// 333 Hz, far below 100 kHz. The latency is a floor (a busy machine only adds
-// to it), and the frame and SCL figures follow from the measured calls.
-TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCallsABit)
+class ProbeTiming : public ::testing::TestWithParam<int> {};
+
+// A USB adapter answers each line call after a round trip, a millisecond or
+// so: a frame of 64 calls then takes 64 of them, and SCL, three calls a bit,
+// runs at a third of their rate: from 5 us a call on, below the 100 kHz of
+// standard mode. The latency is a floor (a busy machine only adds to it), and
+// the frame and SCL figures follow from the measured calls.
+TEST_P(ProbeTiming, LineCallLatencyMakesAFrameOf64CallsAndSclOfThreeCallsABit)
 {
+    const double latency = GetParam() * 1e-6;
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
+    const ProgramRun run =
+        RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", std::to_string(GetParam())}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     const std::string& said = run.standardOutput;
@@ -245,12 +276,73 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCall
     const double scl = FigureAfter(said, "SCL runs at about ");
     // The injected latency is a floor that load only raises; the figures that
     // follow are made of the same measured calls.
-    EXPECT_GE(lineWrite, 0.995e-3) << said;
-    EXPECT_GE(ctsRead, 0.995e-3) << said;
+    EXPECT_GE(lineWrite, 0.995 * latency) << said;
+    EXPECT_GE(ctsRead, 0.995 * latency) << said;
     EXPECT_NEAR(frame / (62 * lineWrite + 2 * ctsRead), 1.0, 0.1) << said;
     EXPECT_NEAR(scl * 3 * lineWrite, 1.0, 0.1) << said;
     EXPECT_EQ(said.find("faster than the 100 kHz"), std::string::npos) << said;
+    EXPECT_NE(said.find(" calls takes "), std::string::npos) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(LatencyInMicroseconds, ProbeTiming, ::testing::Values(5, 20, 100, 1000),
+                         [](const ::testing::TestParamInfo<int>& latency) {
+                             return std::to_string(latency.param) + "us";
+                         });
+
+struct CtsLagCase {
+    const char* name;
+    Settings modemLines;
+    int exitStatus;
+    std::vector<std::string> says;
+    double lagAtLeast;  // seconds: the lag the probe says, and half the wait of its slow clock; 0 for none said
+};
+
+void PrintTo(const CtsLagCase& lagCase, std::ostream* out)
+{
+    *out << lagCase.name;
+}
+
+class ProbeCtsLag : public ::testing::TestWithParam<CtsLagCase> {};
+
+// A bridge that reports CTS as it was some time ago: from the first lag a
+// read can see, the probe says how late CTS shows and asks the card with a
+// clock that waits twice that; a CTS that never moves is no read-back.
+TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
+{
+    const CtsLagCase& lagCase = GetParam();
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), lagCase.modemLines);
+    const std::string& said = run.standardOutput;
+    ASSERT_TRUE(run.finished) << said;
+    EXPECT_EQ(run.exitCode, lagCase.exitStatus) << said;
+    for (const std::string& words : lagCase.says)
+        EXPECT_NE(said.find(words), std::string::npos) << "wanted \"" << words << "\" in:\n" << said;
+    if (lagCase.lagAtLeast > 0) {
+        EXPECT_GE(FigureAfter(said, "a change shows on CTS only after "), lagCase.lagAtLeast) << said;
+        EXPECT_GE(FigureAfter(said, "slow clock, which waits "), 2 * lagCase.lagAtLeast) << said;
+    }
+}
+
+const CtsLagCase kCtsLags[] = {
+    {"live", Settings{{"MODEM_LINES_CTS_CACHE_US", "0"}}, 0,
+     {"it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
+      "address was sent; no relay moved).\n"}, 0},
+    {"cached_50us", Settings{{"MODEM_LINES_CTS_CACHE_US", "50"}}, 0, {" reads): longer than one line call"}, 50e-6},
+    {"cached_100us", Settings{{"MODEM_LINES_CTS_CACHE_US", "100"}}, 0, {" reads): longer than one line call"}, 100e-6},
+    {"cached_200us", Settings{{"MODEM_LINES_CTS_CACHE_US", "200"}}, 0, {" reads): longer than one line call"}, 200e-6},
+    {"cached_500us", Settings{{"MODEM_LINES_CTS_CACHE_US", "500"}}, 0, {" reads): longer than one line call"}, 500e-6},
+    {"cached_1000us_pl2303", Settings{{"MODEM_LINES_CTS_CACHE_US", "1000"}, {"MODEM_LINES_DRIVER", "pl2303"}}, 0,
+     {" reads), as the driver pl2303 answers from the status its chip last sent"}, 1000e-6},
+    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"}, 3000e-6},
+    {"always_on", Settings{{"MODEM_LINES_CTS", "always-on"}}, 2,
+     {"SDA read-back: DTR pulled SDA low but CTS still reads high"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(CacheLag, ProbeCtsLag, ::testing::ValuesIn(kCtsLags),
+                         [](const ::testing::TestParamInfo<CtsLagCase>& lagCase) {
+                             return std::string(lagCase.param.name);
+                         });
 
 // The longest run of DTR moves the card saw with RTS low, and the move that
 // ended it: a driver that drops a write changing nothing (Linux's serial core)

@@ -511,6 +511,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
                              return std::string(signalCase.param.name);
                          });
 
+// Ctrl+C a second time, while the probe is still stuck in the write of its
+// first line (a reader that does not read): it ends at once, by SIGINT.
+TEST(ProbeSignalTwice, SecondSigintWhileTheFirstIsHandledEndsItAtOnce)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo reader(bench.dir.File("report"), 16);
+    ASSERT_TRUE(reader.Ready());
+    SpawnedProgram probe(RELAYCARD_PROBE, ProbeEnvironment(bench, bench.pty.Path(), Settings{}),
+                         bench.dir.Path().string(), SpawnOptions{{}, reader.Path()});
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << probe.StandardError();
+
+    probe.Signal(SIGINT);
+    ASSERT_TRUE(probe.WaitToStopCatching(SIGINT, 10s)) << "the first SIGINT was never taken";
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << "no longer stuck in write()";
+    probe.Signal(SIGINT);
+    const ProgramEnd end = probe.Wait(5s);
+    EXPECT_EQ(end.signal, SIGINT) << end.Describe();
+    EXPECT_EQ(probe.StandardError().find("stopped after"), std::string::npos) << probe.StandardError();
+}
+
 bool RunsUnderStrace()
 {
     const ProgramRun run = RunProgram("/usr/bin/strace", {"-o", "/dev/null", "/bin/true"}, {}, kDeadline);

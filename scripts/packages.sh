@@ -6,7 +6,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
 # accessibility bus and registry, and pyatspi as its client.
-TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi)
+# umockdev plays the made device tree of the probe's --list test to libudev.
+TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi
+  umockdev)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

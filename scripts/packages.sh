@@ -5,8 +5,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 # and libxcb for the window test's close request.
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
-# accessibility bus and registry, and pyatspi as its client.
-# umockdev plays the made device tree of the probe's --list test to libudev.
+# accessibility bus and registry, and pyatspi as its client; umockdev plays
+# the made device tree of the probe's --list test to libudev.
 TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi
   umockdev)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.

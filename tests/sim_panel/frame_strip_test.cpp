@@ -324,6 +324,8 @@ TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
         EXPECT_EQ(frame.verdicts, bad ? std::vector<std::string>{sent.verdict} : std::vector<std::string>{}) << at;
         EXPECT_EQ(frame.cut, sent.cut) << at;
         EXPECT_FALSE(frame.stopped) << at;
+        for (std::size_t step = 1; step < frame.steps.size(); ++step)
+            EXPECT_NE(frame.steps[step], frame.steps[step - 1]) << at << ": each step is a change of the bus";
         if (!bad && !sent.cut) {
             EXPECT_EQ(Labels(frame), FrameLabels(sent.data[0], "A", "A")) << at;
         }

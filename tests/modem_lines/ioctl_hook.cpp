@@ -9,6 +9,7 @@
 #include <asm/termbits.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <mutex>
 
@@ -89,6 +90,8 @@ int Serve(StandIn& standIn, unsigned long request, int* lines)
     const std::lock_guard<std::mutex> held(standIn.lock);
     Wait(standIn.setup.latency);
     ++standIn.modemCalls;
+    if (standIn.modemCalls == standIn.setup.signalAt)
+        raise(SIGINT);
     standIn.gone = standIn.gone || (standIn.setup.goneFrom != 0 && standIn.modemCalls >= standIn.setup.goneFrom);
     if (standIn.gone) {
         errno = EIO;

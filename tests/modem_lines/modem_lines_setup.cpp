@@ -51,6 +51,7 @@ Setup SetupFromEnvironment()
     setup.refusedLines = RefusedLinesOf(Variable("MODEM_LINES_REFUSE_LINES"));
     setup.refuseStatus = Variable("MODEM_LINES_REFUSE_STATUS") == "1";
     setup.goneFrom = std::strtoul(Variable("MODEM_LINES_GONE_FROM").c_str(), nullptr, 10);
+    setup.signalAt = std::strtoul(Variable("MODEM_LINES_SIGNAL_AT").c_str(), nullptr, 10);
     setup.cardAddressByte = AddressByteOf(Variable("MODEM_LINES_CARD"), 0x70);
     setup.latency = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_LATENCY_US").c_str(), nullptr, 10));
     setup.refuseRate = Variable("MODEM_LINES_REFUSE_RATE") == "1";

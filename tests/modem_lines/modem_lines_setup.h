@@ -13,6 +13,9 @@
 //                                 counted, from 1) the adapter is gone: those calls
 //                                 and the termios ones fail with EIO, as on an
 //                                 unplugged USB adapter
+//   MODEM_LINES_SIGNAL_AT=N       SIGINT is raised in the program at its Nth
+//                                 modem-line call (counted as above), as a
+//                                 Ctrl+C that comes right then
 //   MODEM_LINES_CARD=0x74         the card's address byte (default 0x70), or "none"
 //   MODEM_LINES_LATENCY_US=1000   each line call takes this long, as on a USB adapter
 //   MODEM_LINES_REFUSE_RATE=1     the port refuses every baud rate, as a Windows
@@ -42,6 +45,7 @@ struct Setup {
     int refusedLines = 0;  // TIOCM_DTR, TIOCM_RTS
     bool refuseStatus = false;
     unsigned long goneFrom = 0;  // 0: never
+    unsigned long signalAt = 0;  // 0: never
     std::optional<std::uint8_t> cardAddressByte = 0x70;  // nullopt: no card on the bus
     std::chrono::microseconds latency{0};
     bool refuseRate = false;

@@ -511,6 +511,49 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
                              return std::string(signalCase.param.name);
                          });
 
+struct StopCase {
+    const char* name;
+    int signalAt;  // the modem-line call SIGINT comes at; the open makes the first two
+    const char* lastCheck;
+    std::vector<std::string> checks;
+};
+
+void PrintTo(const StopCase& stopCase, std::ostream* out)
+{
+    *out << stopCase.name;
+}
+
+class ProbeStopsAfterTheCheck : public ::testing::TestWithParam<StopCase> {};
+
+// Ctrl+C at one line call of a check: that check says its line, and no later one does.
+TEST_P(ProbeStopsAfterTheCheck, UnderWayWhenCtrlCCame)
+{
+    const StopCase& stopCase = GetParam();
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(),
+                                      Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
+    ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
+    EXPECT_EQ(ChecksThatSpoke(run.standardOutput), stopCase.checks) << run.standardOutput;
+    EXPECT_NE(run.standardError.find(std::string("relaycard-probe: SIGINT - stopped after the check \"") +
+                                     stopCase.lastCheck + "\", COM2 closed"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were given back";
+}
+
+const StopCase kStops[] = {
+    {"in_the_open", 1, "Device", {"Port", "Device"}},
+    {"in_the_modem_status", 4, "Modem status", {"Port", "Device", "Modem status"}},
+    {"in_the_read_back", 8, "SDA read-back", {"Port", "Device", "Modem status", "SDA read-back"}},
+    {"in_the_card_check", 20, "Card", kTtyUpToCard},
+};
+
+INSTANTIATE_TEST_SUITE_P(CtrlC, ProbeStopsAfterTheCheck, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& stopCase) {
+                             return std::string(stopCase.param.name);
+                         });
+
 // Ctrl+C a second time, while the probe is still stuck in the write of its
 // first line (a reader that does not read): it ends at once, by SIGINT.
 TEST(ProbeSignalTwice, SecondSigintWhileTheFirstIsHandledEndsItAtOnce)

@@ -111,11 +111,13 @@ dev_t NodeWithNoDriver()
     return 0;
 }
 
-// A misc device number (major 10) with no device registered: open() says ENODEV.
+// A misc device number (major 10) with no device registered: open() says
+// ENODEV. Far above the fixed minors, so that no module is loaded for it (a
+// watchdog's, say).
 dev_t MiscNodeWithNoDevice()
 {
     const std::set<std::string> taken = WordsOfFile("/proc/misc");
-    for (unsigned minor = 100; minor < 200; ++minor)
+    for (unsigned minor = 4000; minor < 4100; ++minor)
         if (!taken.contains(std::to_string(minor)))
             return makedev(10, minor);
     return 0;

@@ -161,6 +161,26 @@ TEST_F(SimPort, TheBenchOutlivesTheHandleAndTheCardKeepsItsOutputs)
     EXPECT_EQ(bench->card->Outputs(), 0xFF);
 }
 
+// The kept bench is for the same setting only: opened again on an empty bus,
+// the port has no card on it, and on sim again a card that has seen nothing.
+TEST_F(SimPort, ABenchOfTheOtherKindIsMadeAnewAtTheNextOpen)
+{
+    Close(Open());
+    {
+        ScopedEnv empty("COM2", "sim:empty");
+        HANDLE port = Open();
+        ASSERT_NE(port, INVALID_HANDLE_VALUE);
+        ASSERT_NE(sim::FindBench("COM2"), nullptr);
+        EXPECT_EQ(sim::FindBench("COM2")->card, nullptr);
+        Close(port);
+    }
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    ASSERT_NE(sim::FindBench("COM2")->card, nullptr);
+    EXPECT_EQ(sim::FindBench("COM2")->card->FramesReceived(), 0u);
+    Close(port);
+}
+
 // The card's panel and the demo's report find the card by the port that was
 // opened, whatever its name.
 TEST_F(SimPort, TheOpenSimulatedBenchIsTheOneOfThePortOpenedLast)

@@ -163,8 +163,13 @@ double Seconds(Clock::duration duration)
 // The lag is what the bus master does not allow for: it reads CTS once, one
 // line call after SCL rose.
 // expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
-std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver)
+std::optional<ProbeClock> CheckSdaReadBack(const std::string& driver, bool deviceOfThisMachine)
 {
+    // A bridge that caches CTS still shows the open's own line moves for as
+    // long as its lag, and a change measured then would show early: a port of
+    // this machine may be one, so its lines are left still that long first.
+    if (deviceOfThisMachine)
+        std::this_thread::sleep_for(kFollowLimit);
     SetSclChecked(false);
     SetSdaChecked(false);
     const Following low = CtsFollows(false);
@@ -277,8 +282,9 @@ bool StopAsked(ChecksRun& run, const char* checkDone)
     return StopSignal != 0;
 }
 
-void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
+void ChecksOnOpenPort(ChecksRun& run, const std::optional<PortIdentity>& identity)
 {
+    const std::string driver = identity ? identity->driver : std::string();
     if (StopAsked(run, "Device"))
         return;
     if (!CheckModemLines()) {
@@ -287,7 +293,7 @@ void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
     }
     if (StopAsked(run, "Modem status"))
         return;
-    const std::optional<ProbeClock> clock = CheckSdaReadBack(driver);
+    const std::optional<ProbeClock> clock = CheckSdaReadBack(driver, identity.has_value());
     if (!clock) {
         run.status = ProbeStatus::BusNotReadable;
         return;
@@ -318,7 +324,7 @@ ChecksRun RunChecks()
     const std::optional<PortIdentity> identity = IdentityOfCom2();
     SayDevice(identity);
     try {
-        ChecksOnOpenPort(run, identity ? identity->driver : std::string());
+        ChecksOnOpenPort(run, identity);
     } catch (const AdapterStopped& stopped) {
         SayLine("Adapter: " + PortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
                 stopped.Failure().error +

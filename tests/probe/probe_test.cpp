@@ -294,7 +294,8 @@ struct CtsLagCase {
     Settings modemLines;
     int exitStatus;
     std::vector<std::string> says;
-    double lagAtLeast;  // seconds: the lag the probe says, and half the wait of its slow clock; 0 for none said
+    double lag;  // seconds: the probe says CTS shows this late at least, from two reads on, and waits twice
+                 // what it says; 0 for no lag said
 };
 
 void PrintTo(const CtsLagCase& lagCase, std::ostream* out)
@@ -306,7 +307,8 @@ class ProbeCtsLag : public ::testing::TestWithParam<CtsLagCase> {};
 
 // A bridge that reports CTS as it was some time ago: from the first lag a
 // read can see, the probe says how late CTS shows and asks the card with a
-// clock that waits twice that; a CTS that never moves is no read-back.
+// clock that waits twice that; a CTS that never moves is no read-back. The
+// open's own line moves, seen through the cache, do not make it look sooner.
 TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
 {
     const CtsLagCase& lagCase = GetParam();
@@ -318,9 +320,13 @@ TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
     EXPECT_EQ(run.exitCode, lagCase.exitStatus) << said;
     for (const std::string& words : lagCase.says)
         EXPECT_NE(said.find(words), std::string::npos) << "wanted \"" << words << "\" in:\n" << said;
-    if (lagCase.lagAtLeast > 0) {
-        EXPECT_GE(FigureAfter(said, "a change shows on CTS only after "), lagCase.lagAtLeast) << said;
-        EXPECT_GE(FigureAfter(said, "slow clock, which waits "), 2 * lagCase.lagAtLeast) << said;
+    if (lagCase.lag > 0) {
+        const double lag = FigureAfter(said, "a change shows on CTS only after ");
+        EXPECT_GE(lag, 0.9 * lagCase.lag) << said;
+        EXPECT_NEAR(FigureAfter(said, "slow clock, which waits ") / lag, 2.0, 0.02) << said;
+        const std::size_t reads = said.find(" reads)");
+        ASSERT_NE(reads, std::string::npos) << said;
+        EXPECT_GE(std::stoi(said.substr(said.rfind('(', reads) + 1)), 2) << said;
     }
 }
 

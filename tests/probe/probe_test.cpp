@@ -560,6 +560,31 @@ INSTANTIATE_TEST_SUITE_P(CtrlC, ProbeStopsAfterTheCheck, ::testing::ValuesIn(kSt
                              return std::string(stopCase.param.name);
                          });
 
+// Ctrl+C while the report waits for a slow reader (| less): the write goes
+// on once the reader reads, no line is lost, and the probe stops after the
+// check under way.
+TEST(ProbeSignalInAWrite, LosesNoLineOfTheReport)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo reader(bench.dir.File("report"), 16);
+    ASSERT_TRUE(reader.Ready());
+    SpawnedProgram probe(RELAYCARD_PROBE, ProbeEnvironment(bench, bench.pty.Path(), Settings{}),
+                         bench.dir.Path().string(), SpawnOptions{{}, reader.Path()});
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << probe.StandardError();
+
+    probe.Signal(SIGINT);
+    ASSERT_TRUE(probe.WaitToStopCatching(SIGINT, 10s)) << "the SIGINT was never taken";
+    const std::string report = reader.ReadToEnd(kDeadline);
+    const ProgramEnd end = probe.Wait(kDeadline);
+    EXPECT_EQ(end.signal, SIGINT) << end.Describe();
+    EXPECT_EQ(report.rfind("Port: COM2 is open and took the mode com2:91200,N,8,1", 0), 0u) << report;
+    EXPECT_EQ(ChecksThatSpoke(report), (std::vector<std::string>{"Port", "Device"})) << report;
+    EXPECT_NE(probe.StandardError().find("relaycard-probe: SIGINT - stopped after the check \"Device\", COM2 closed"),
+              std::string::npos)
+        << probe.StandardError();
+}
+
 // Ctrl+C a second time, while the probe is still stuck in the write of its
 // first line (a reader that does not read): it ends at once, by SIGINT.
 TEST(ProbeSignalTwice, SecondSigintWhileTheFirstIsHandledEndsItAtOnce)

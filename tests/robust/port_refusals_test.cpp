@@ -15,8 +15,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -47,6 +49,22 @@ std::string AsanOptions()
     return std::string(asan ? asan : "") + ":verify_asan_link_order=0";
 }
 
+// A copy of a program or library of the build where nobody may run it: the
+// build tree may lie under a home that only its owner enters (/root).
+std::string ForNobody(const std::string& path)
+{
+    static const TempDir copies;
+    static std::map<std::string, std::string> copied;
+    std::string& copy = copied[path];
+    if (copy.empty()) {
+        chmod(copies.Path().c_str(), 0755);
+        copy = copies.File(std::to_string(copied.size()) + "-" + std::filesystem::path(path).filename().string());
+        std::filesystem::copy_file(path, copy);
+        chmod(copy.c_str(), 0755);
+    }
+    return copy;
+}
+
 // setpriv's arguments that run program as nobody, with no groups, under a
 // kernel that refuses every port open with refusal when it is not 0.
 std::vector<std::string> AsNobody(const std::string& program, const Variables& variables, int refusal = 0)
@@ -56,10 +74,10 @@ std::vector<std::string> AsNobody(const std::string& program, const Variables& v
     for (const auto& [name, value] : variables)
         arguments.push_back(name + "=" + value);
     if (refusal != 0) {
-        arguments.push_back(REFUSE_PORT_OPEN);
+        arguments.push_back(ForNobody(REFUSE_PORT_OPEN));
         arguments.push_back(std::to_string(refusal));
     }
-    arguments.push_back(program);
+    arguments.push_back(ForNobody(program));
     return arguments;
 }
 
@@ -223,7 +241,7 @@ TEST_P(RefusedPort, WindowProgramSaysWhyInOneLineAndRuns)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     const std::string port = row.port(bench);
     ASSERT_FALSE(port.empty()) << "the port could not be made: " << std::strerror(errno);
-    const Variables window{{"QT_QPA_PLATFORM", "offscreen"}, {"LD_PRELOAD", RELAYCARD_WINDOW_PROBE},
+    const Variables window{{"QT_QPA_PLATFORM", "offscreen"}, {"LD_PRELOAD", ForNobody(RELAYCARD_WINDOW_PROBE)},
                            {"ASAN_OPTIONS", AsanOptions()}};
     const ProgramRun run = RunProgram(kSetpriv, AsNobody(RELAYCARD_PROGRAM, window, row.refusal),
                                       PortEnvironment(port), kDeadline);
@@ -254,7 +272,7 @@ TEST(NormalUser, FindsAHeldPortBusyAndEveryClosedPortFree)
     };
 
     // 10 ms a line call: the holder's run lasts some seconds.
-    const Variables slowCard{{"LD_PRELOAD", MODEM_LINES}, {"MODEM_LINES_PTY", pty.Path()},
+    const Variables slowCard{{"LD_PRELOAD", ForNobody(MODEM_LINES)}, {"MODEM_LINES_PTY", pty.Path()},
                              {"MODEM_LINES_LATENCY_US", "10000"}, {"ASAN_OPTIONS", AsanOptions()}};
     SpawnedProgram holder(kSetpriv, PortEnvironment(pty.Path()), dir.Path().string(),
                           SpawnOptions{AsNobody(RELAYCARD_PROBE, slowCard)});

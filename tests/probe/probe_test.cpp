@@ -341,6 +341,9 @@ const CtsLagCase kCtsLags[] = {
     {"cached_1000us_pl2303", Settings{{"MODEM_LINES_CTS_CACHE_US", "1000"}, {"MODEM_LINES_DRIVER", "pl2303"}}, 0,
      {" reads), as the driver pl2303 answers from the status its chip last sent"}, 1000e-6},
     {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"}, 3000e-6},
+    // Slow calls put the open's own DTR pulse one cache lag before the read-back.
+    {"cached_5000us_behind_1ms_calls", Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
+     0, {" reads): longer than one line call"}, 5000e-6},
     {"always_on", Settings{{"MODEM_LINES_CTS", "always-on"}}, 2,
      {"SDA read-back: DTR pulled SDA low but CTS still reads high"}, 0},
 };

@@ -6,8 +6,15 @@
 namespace {
 
 // Kept while the port is there, so the first failure is told from a call the port never did.
-bool EscapeWorked = false;
+// Per line: a driver may set RTS and refuse DTR.
+bool DtrWorked = false;
+bool RtsWorked = false;
 bool ModemStatusWorked = false;
+
+bool& EscapeWorked(DWORD function)
+{
+    return function == SETDTR || function == CLRDTR ? DtrWorked : RtsWorked;
+}
 
 std::string EscapeName(DWORD function)
 {
@@ -69,13 +76,14 @@ AdapterStopped::AdapterStopped(LineCallFailure failure)
 
 void ForgetLineCallsWorked()
 {
-    EscapeWorked = false;
+    DtrWorked = false;
+    RtsWorked = false;
     ModemStatusWorked = false;
 }
 
 bool TryEscape(DWORD function, LineCallFailure& failure)
 {
-    return Judged(Escape(function), EscapeWorked, EscapeName(function), failure);
+    return Judged(Escape(function), EscapeWorked(function), EscapeName(function), failure);
 }
 
 bool TryModemStatus(DWORD& status, LineCallFailure& failure)
@@ -86,13 +94,13 @@ bool TryModemStatus(DWORD& status, LineCallFailure& failure)
 void SetSdaChecked(bool level)
 {
     const DWORD function = level ? SETDTR : CLRDTR;
-    Checked(Escape(function), EscapeWorked, EscapeName(function));
+    Checked(Escape(function), EscapeWorked(function), EscapeName(function));
 }
 
 void SetSclChecked(bool level)
 {
     const DWORD function = level ? SETRTS : CLRRTS;
-    Checked(Escape(function), EscapeWorked, EscapeName(function));
+    Checked(Escape(function), EscapeWorked(function), EscapeName(function));
 }
 
 bool ReadSdaChecked()

@@ -9,10 +9,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long CTS is given to follow a DTR change, and how often it is asked
-// after the first read: often enough to measure a bridge's lag, seldom
+// How often CTS is asked after the first read: often enough to measure a bridge's lag, seldom
 // enough not to flood a line trace.
-constexpr auto kFollowLimit = std::chrono::milliseconds(100);
 constexpr auto kFollowPoll = std::chrono::microseconds(100);
 
 struct Following {
@@ -21,7 +19,7 @@ struct Following {
     int reads = 0;
 };
 
-// Asks CTS until it reads level or kFollowLimit has passed.
+// Asks CTS until it reads level or kLongestCtsLag has passed.
 Following CtsFollows(bool level)
 {
     const Clock::time_point changed = Clock::now();
@@ -34,7 +32,7 @@ Following CtsFollows(bool level)
             following.followed = true;
             return following;
         }
-        if (following.lag >= kFollowLimit)
+        if (following.lag >= kLongestCtsLag)
             return following;
         std::this_thread::sleep_for(kFollowPoll);
     }
@@ -75,6 +73,6 @@ SdaReadBack JudgeSdaReadBack()
     readBack.reads = std::max(low.reads, high.reads);
     // Twice the lag seen, so a sample after the wait reads a settled CTS.
     if (readBack.following == CtsFollowing::Late)
-        readBack.clock.ctsSettle = std::min<Clock::duration>(2 * readBack.lag, kFollowLimit);
+        readBack.clock.ctsSettle = std::min<Clock::duration>(2 * readBack.lag, kLongestCtsLag);
     return readBack;
 }

@@ -15,6 +15,9 @@ enum class CtsFollowing {
     Inverted,  // CTS reads the opposite of SDA
 };
 
+// The longest lag CTS is given to follow SDA: a change later than this is no change.
+constexpr std::chrono::milliseconds kLongestCtsLag{100};
+
 struct SdaReadBack {
     CtsFollowing following = CtsFollowing::AtOnce;
     // From the end of the DTR call to the end of the read that showed it, the

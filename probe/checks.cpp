@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "address_scan.h"
@@ -68,10 +69,26 @@ void SayDevice(const std::optional<PortIdentity>& identity)
 // itself, since ReadSDA reads a dead port as "released". A port may do one
 // kind of call and not the other.
 // leaves: bus idle
+// "DTR and RTS", "DTR" or "RTS": the lines the port would not set; empty for none.
+std::string RefusedLines(bool dtrSet, bool rtsSet)
+{
+    if (!dtrSet && !rtsSet)
+        return "DTR and RTS";
+    if (!dtrSet)
+        return "DTR";
+    return rtsSet ? std::string() : "RTS";
+}
+
 bool CheckModemLines()
 {
+    // Both are tried, so the words name the line that is refused; the first refusal is the one told.
     LineCallFailure refused;
-    const bool linesSet = TryEscape(SETRTS, refused) && TryEscape(SETDTR, refused);
+    const bool rtsSet = TryEscape(SETRTS, refused);
+    LineCallFailure dtrRefused;
+    const bool dtrSet = TryEscape(SETDTR, dtrRefused);
+    if (rtsSet && !dtrSet)
+        refused = dtrRefused;
+    const std::string refusedLines = RefusedLines(dtrSet, rtsSet);
     DWORD status = 0;
     LineCallFailure unreadable;
     if (!TryModemStatus(status, unreadable)) {
@@ -80,9 +97,9 @@ bool CheckModemLines()
                 "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
         return false;
     }
-    if (!linesSet) {
-        SayLine("Modem status: " + RelayPortName() + " reports CTS, but its driver refuses to set DTR and RTS, so the "
-                "bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
+    if (!refusedLines.empty()) {
+        SayLine("Modem status: " + RelayPortName() + " reports CTS, but its driver refuses to set " + refusedLines +
+                ", so the bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
                 " fails: " + refused.error + ". USB CDC ACM adapters with the control-line quirk do this: use an "
                 "adapter whose driver sets DTR and RTS.");
         return false;
@@ -95,8 +112,13 @@ bool CheckModemLines()
 // 3. The lag is what the bus master does not allow for: it reads CTS once,
 // one line call after SCL rose.
 // expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
-std::optional<BusClock> CheckSdaReadBack(const std::string& driver)
+std::optional<BusClock> CheckSdaReadBack(const std::string& driver, bool deviceOfThisMachine)
 {
+    // A bridge that caches CTS still shows the open's own line moves for as
+    // long as its lag, and a change measured then would show early: a port of
+    // this machine may be one, so its lines are left still that long first.
+    if (deviceOfThisMachine)
+        std::this_thread::sleep_for(kLongestCtsLag);
     const SdaReadBack readBack = JudgeSdaReadBack();
     const std::string follows =
         "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
@@ -205,8 +227,9 @@ bool StopAsked(ChecksRun& run, const char* checkDone)
     return StopSignal != 0;
 }
 
-void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
+void ChecksOnOpenPort(ChecksRun& run, const std::optional<PortIdentity>& identity)
 {
+    const std::string driver = identity ? identity->driver : std::string();
     if (StopAsked(run, "Device"))
         return;
     if (!CheckModemLines()) {
@@ -215,7 +238,7 @@ void ChecksOnOpenPort(ChecksRun& run, const std::string& driver)
     }
     if (StopAsked(run, "Modem status"))
         return;
-    const std::optional<BusClock> clock = CheckSdaReadBack(driver);
+    const std::optional<BusClock> clock = CheckSdaReadBack(driver, identity.has_value());
     if (!clock) {
         run.status = ProbeStatus::BusNotReadable;
         return;
@@ -246,7 +269,7 @@ ChecksRun RunChecks()
     const std::optional<PortIdentity> identity = IdentityOfCom2();
     SayDevice(identity);
     try {
-        ChecksOnOpenPort(run, identity ? identity->driver : std::string());
+        ChecksOnOpenPort(run, identity);
     } catch (const AdapterStopped& stopped) {
         SayLine("Adapter: " + RelayPortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
                 stopped.Failure().error +

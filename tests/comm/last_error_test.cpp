@@ -108,6 +108,19 @@ TEST(FormatMessage, FailsWithTheLastErrorWindowsSets)
               0u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "a buffer too small";
 
+    // Room for the words and not their terminating zero is too small, and nothing is written past it.
+    const std::string denied = "Access is denied.\r\n";
+    char exact[32];
+    exact[denied.size()] = '#';
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, exact,
+                             static_cast<DWORD>(denied.size()), nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "no room for the zero";
+    EXPECT_EQ(exact[denied.size()], '#');
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, exact,
+                             static_cast<DWORD>(denied.size() + 1), nullptr),
+              denied.size());
+
     // Only the system's messages, into the caller's buffer.
     EXPECT_EQ(FormatMessageA(0, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"utf8_kept", "/tmp/Relais f\xc3\xbcr", "/tmp/Relais f\xc3\xbcr"},
                       Shown{"utf8_c1_csi", "a\xc2\x9b" "2J", "a\\xC2\\x9B2J"},
                       Shown{"raw_c1_csi", "a\x9b" "2J", "a\\x9B2J"},
+                      Shown{"utf8_last_c1", "a\xc2\x9f", "a\\xC2\\x9F"},
+                      Shown{"utf8_first_after_c1", "a\xc2\xa0", "a\xc2\xa0"},
                       Shown{"cut_utf8", "a\xe2\x82", "a\\xE2\\x82"},
                       Shown{"overlong_slash", "\xc0\xaf", "\\xC0\\xAF"},
                       Shown{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},

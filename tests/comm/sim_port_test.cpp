@@ -158,6 +158,50 @@ TEST_F(SimPort, TheBenchOutlivesTheHandleAndTheCardKeepsItsOutputs)
     EXPECT_EQ(bench->card->Outputs(), 0xFF);
 }
 
+// The kept bench is for the same setting only: opened again on an empty bus,
+// the port has no card on it, and on sim again a card that has seen nothing.
+TEST_F(SimPort, ABenchOfTheOtherKindIsMadeAnewAtTheNextOpen)
+{
+    Close(Open());
+    {
+        ScopedEnv empty("COM2", "sim:empty");
+        HANDLE port = Open();
+        ASSERT_NE(port, INVALID_HANDLE_VALUE);
+        ASSERT_NE(sim::FindBench("COM2"), nullptr);
+        EXPECT_EQ(sim::FindBench("COM2")->card, nullptr);
+        Close(port);
+    }
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    ASSERT_NE(sim::FindBench("COM2")->card, nullptr);
+    EXPECT_EQ(sim::FindBench("COM2")->card->FramesReceived(), 0u);
+    Close(port);
+}
+
+// A call that is handed no place for its answer fails with the parameter
+// error, as Windows' do, and never writes through the missing pointer.
+TEST_F(SimPort, ACallWithoutItsPointerFailsWithTheParameterError)
+{
+    HANDLE port = Open();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* call;
+        BOOL (*make)(HANDLE);
+    } calls[] = {
+        {"GetCommState", [](HANDLE h) { return GetCommState(h, nullptr); }},
+        {"SetCommState", [](HANDLE h) { return SetCommState(h, nullptr); }},
+        {"GetCommTimeouts", [](HANDLE h) { return GetCommTimeouts(h, nullptr); }},
+        {"SetCommTimeouts", [](HANDLE h) { return SetCommTimeouts(h, nullptr); }},
+        {"GetCommModemStatus", [](HANDLE h) { return GetCommModemStatus(h, nullptr); }},
+    };
+    for (const auto& call : calls) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(call.make(port)) << call.call;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << call.call;
+    }
+    Close(port);
+}
+
 // The card's panel and the demo's report find the card by the port that was
 // opened, whatever its name.
 TEST_F(SimPort, TheOpenSimulatedBenchIsTheOneOfThePortOpenedLast)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input_rate.h"
 #include "kernel_refusal.h"
 #include "pty.h"
 #include "row_name.h"
@@ -123,6 +124,7 @@ TEST_P(TtyFramingTest, ReadsBackWhatThePortHoldsAndThePortRunsRaw)
     const termios seen = pty_.Settings();
     EXPECT_EQ(got.DCBlength, sizeof(DCB));
     EXPECT_EQ(got.BaudRate, want.baud);
+    EXPECT_EQ(InputRateOf(pty_.Master()), want.baud) << "the same rate both ways, as a Windows port has it";
     EXPECT_EQ(got.StopBits, want.stopBits);
     EXPECT_EQ(got.fBinary, 1u);
     EXPECT_EQ(got.fOutxCtsFlow, want.ctsFlow ? 1u : 0u);

@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("right edge of the screen") << QRect(1000, 100, 193, 243) << QPoint(732, 100);
         QTest::newRow("no room either side") << QRect(100, 50, 1000, 243) << QPoint(1108, 50);
         QTest::newRow("just fits on the right") << QRect(0, 0, 1012, 243) << QPoint(1020, 0);
+        QTest::newRow("just fits on the right, and on the left too") << QRect(268, 0, 744, 243) << QPoint(1020, 0);
     }
     void PanelOpensBesideTheMainFormNeverOverIt()
     {
@@ -422,12 +423,14 @@ private slots:
     }
 
     // Each case on a card of its own, so that the checker's frame numbers start afresh.
+    // A flagged frame is drawn in the fault colour too, both its traces.
     void TheStripReadsAsTheLastFrameInWords()
     {
         struct Case {
             const char* name;
             std::function<void(BitMaster&)> send;
             QString words;
+            bool flagged = false;
         };
         const Case cases[] = {
             {"relays 1 and 3", [](BitMaster&) { SendRelayFrame(0x05); },
@@ -447,7 +450,8 @@ private slots:
                  master.Bits(0x05, 3);
                  master.Stop();
              },
-             QStringLiteral("start, address 0x38 write, acknowledged, stop; stop after 3 clocks of byte 2 in frame 1")},
+             QStringLiteral("start, address 0x38 write, acknowledged, stop; stop after 3 clocks of byte 2 in frame 1"),
+             true},
             {"a read of the card, ended by the master's not-acknowledge",
              [](BitMaster& master) {
                  master.Start();
@@ -465,7 +469,8 @@ private slots:
                  master.Stop();
              },
              QStringLiteral("start, address 0x38 read, acknowledged, data 0xFF, acknowledged, stop; stop after a read "
-                            "byte the master acknowledged in frame 1: the last byte of a read is not acknowledged")},
+                            "byte the master acknowledged in frame 1: the last byte of a read is not acknowledged"),
+             true},
         };
         for (const Case& c : cases) {
             ConsoleOnSimulatedCard console;
@@ -480,6 +485,9 @@ private slots:
             }
             QVERIFY2(strip->accessibleDescription() == c.words,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), strip->accessibleDescription())));
+            QVERIFY2(ShowsColour(*strip, kSclColour) != c.flagged, c.name);
+            QVERIFY2(ShowsColour(*strip, kSdaColour) != c.flagged, c.name);
+            QVERIFY2(ShowsColour(*strip, kFaultColour) == c.flagged, c.name);
         }
     }
 };

@@ -9,6 +9,7 @@
 #include <asm/termbits.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <mutex>
 
@@ -31,6 +32,8 @@ struct StandIn {
     dev_t pty = 0;
     modem_lines::WiredPort port{setup};
     std::mutex lock;
+    unsigned long modemCalls = 0;
+    bool gone = false;
 
     StandIn()
     {
@@ -68,6 +71,16 @@ void Wait(std::chrono::microseconds latency)
     }
 }
 
+// A driver that cannot move a line refuses any call that names it.
+bool Refused(const modem_lines::Setup& setup, unsigned long request, int lines)
+{
+    if (request == TIOCMGET)
+        return setup.refuseStatus;
+    if (request == TIOCMSET)
+        return setup.refusedLines != 0;
+    return (lines & setup.refusedLines) != 0;
+}
+
 int Serve(StandIn& standIn, unsigned long request, int* lines)
 {
     if (lines == nullptr) {
@@ -76,7 +89,15 @@ int Serve(StandIn& standIn, unsigned long request, int* lines)
     }
     const std::lock_guard<std::mutex> held(standIn.lock);
     Wait(standIn.setup.latency);
-    if (request != TIOCMGET && standIn.setup.refuseLines) {
+    ++standIn.modemCalls;
+    if (standIn.modemCalls == standIn.setup.signalAt)
+        raise(SIGINT);
+    standIn.gone = standIn.gone || (standIn.setup.goneFrom != 0 && standIn.modemCalls >= standIn.setup.goneFrom);
+    if (standIn.gone) {
+        errno = EIO;
+        return -1;
+    }
+    if (Refused(standIn.setup, request, *lines)) {
         errno = EOPNOTSUPP;
         return -1;
     }
@@ -98,12 +119,16 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
 
-    if (IsModemLineRequest(request) || request == TCSETS2) {
+    if (IsModemLineRequest(request) || request == TCSETS2 || request == TCGETS2) {
         StandIn& standIn = TheStandIn();
         if (IsOurPty(standIn, fd)) {
-            if (request != TCSETS2)
+            if (IsModemLineRequest(request))
                 return Serve(standIn, request, static_cast<int*>(argument));
-            if (standIn.setup.refuseRate) {
+            if (standIn.gone) {
+                errno = EIO;
+                return -1;
+            }
+            if (request == TCSETS2 && standIn.setup.refuseRate) {
                 errno = EINVAL;
                 return -1;
             }

@@ -1,5 +1,7 @@
 #include "modem_lines_setup.h"
 
+#include <sys/ioctl.h>
+
 #include <cstdlib>
 
 namespace modem_lines {
@@ -24,6 +26,18 @@ std::optional<std::uint8_t> AddressByteOf(const std::string& text, std::uint8_t 
     return static_cast<std::uint8_t>(value);
 }
 
+// "1": both lines; "dtr" or "rts": that one.
+int RefusedLinesOf(const std::string& text)
+{
+    if (text == "1")
+        return TIOCM_DTR | TIOCM_RTS;
+    if (text == "dtr")
+        return TIOCM_DTR;
+    if (text == "rts")
+        return TIOCM_RTS;
+    return 0;
+}
+
 }  // namespace
 
 Setup SetupFromEnvironment()
@@ -34,7 +48,10 @@ Setup SetupFromEnvironment()
     setup.cts = cts == "unwired" ? CtsWiring::Unwired : (cts == "always-on" ? CtsWiring::AlwaysOn : CtsWiring::Wired);
     setup.ctsCache =
         std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_CTS_CACHE_US").c_str(), nullptr, 10));
-    setup.refuseLines = Variable("MODEM_LINES_REFUSE_LINES") == "1";
+    setup.refusedLines = RefusedLinesOf(Variable("MODEM_LINES_REFUSE_LINES"));
+    setup.refuseStatus = Variable("MODEM_LINES_REFUSE_STATUS") == "1";
+    setup.goneFrom = std::strtoul(Variable("MODEM_LINES_GONE_FROM").c_str(), nullptr, 10);
+    setup.signalAt = std::strtoul(Variable("MODEM_LINES_SIGNAL_AT").c_str(), nullptr, 10);
     setup.cardAddressByte = AddressByteOf(Variable("MODEM_LINES_CARD"), 0x70);
     setup.pinsHeldLow = static_cast<std::uint8_t>(std::strtoul(Variable("MODEM_LINES_PINS_LOW").c_str(), nullptr, 0));
     setup.latency = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_LATENCY_US").c_str(), nullptr, 10));

@@ -6,7 +6,16 @@
 //                                 bridge that caches it (pl2303, ch341) reports it
 //   MODEM_LINES_REFUSE_LINES=1    DTR and RTS cannot be set (TIOCMBIS, TIOCMBIC and
 //                                 TIOCMSET fail with EOPNOTSUPP), as on a cdc_acm
-//                                 device with the control-line quirk
+//                                 device with the control-line quirk; =dtr or =rts
+//                                 refuses that line alone
+//   MODEM_LINES_REFUSE_STATUS=1   TIOCMGET fails with EOPNOTSUPP, the lines still move
+//   MODEM_LINES_GONE_FROM=N       from the Nth modem-line call on (the open's own
+//                                 counted, from 1) the adapter is gone: those calls
+//                                 and the termios ones fail with EIO, as on an
+//                                 unplugged USB adapter
+//   MODEM_LINES_SIGNAL_AT=N       SIGINT is raised in the program at its Nth
+//                                 modem-line call (counted as above), as a
+//                                 Ctrl+C that comes right then
 //   MODEM_LINES_CARD=0x74         the card's address byte (default 0x70), or "none"
 //   MODEM_LINES_PINS_LOW=0x02     the card's pins held low from outside: they read back low
 //   MODEM_LINES_LATENCY_US=1000   each line call takes this long, as on a USB adapter
@@ -34,7 +43,10 @@ struct Setup {
     std::string ptyPath;
     CtsWiring cts = CtsWiring::Wired;
     std::chrono::microseconds ctsCache{0};
-    bool refuseLines = false;
+    int refusedLines = 0;  // TIOCM_DTR, TIOCM_RTS
+    bool refuseStatus = false;
+    unsigned long goneFrom = 0;  // 0: never
+    unsigned long signalAt = 0;  // 0: never
     std::optional<std::uint8_t> cardAddressByte = 0x70;  // nullopt: no card on the bus
     std::uint8_t pinsHeldLow = 0;
     std::chrono::microseconds latency{0};

@@ -56,7 +56,7 @@ TEST(Figures, DurationsHaveThreeSignificantFiguresAndTheUnitThatFits)
     const Figure durations[] = {
         {45e-9, "45.0 ns"},   {850e-9, "850 ns"},  {999.7e-9, "1.00 us"}, {12.34e-6, "12.3 us"},
         {999.7e-6, "1.00 ms"}, {1.06e-3, "1.06 ms"}, {64.1e-3, "64.1 ms"}, {99.97e-3, "100 ms"},
-        {1.25, "1.25 s"},
+        {1.25, "1.25 s"},     {9.993e-6, "9.99 us"}, {99.7e-6, "99.7 us"},
     };
     for (const Figure& duration : durations)
         EXPECT_EQ(DurationText(duration.value), duration.text) << duration.value << " s";
@@ -69,6 +69,17 @@ TEST(Figures, RatesHaveThreeSignificantFiguresAndTheUnitThatFits)
     };
     for (const Figure& rate : rates)
         EXPECT_EQ(RateText(rate.value), rate.text) << rate.value << " Hz";
+}
+
+// The bus master waits a BusDelay after each line write of a frame but the
+// last (bus/bus_master.cpp): a bit is three writes and their waits, so even a
+// fast port's clock is held back by the waits.
+TEST(Timing, OfAFrameAndABitCountsTheWaitsAfterTheLineWrites)
+{
+    const BusTiming timing = TimingOf(1e-6, 2e-6, 0.5e-6);
+    EXPECT_DOUBLE_EQ(timing.frame, 62 * 1e-6 + 2 * 2e-6 + 61 * 0.5e-6);
+    EXPECT_NEAR(timing.sclRate, 1 / (3 * 1.5e-6), 1e-6);
+    EXPECT_EQ(TimingOf(0, 0, 0).sclRate, 0) << "no rate from calls that took no time";
 }
 
 TEST(Median, IsTheMiddleValueOrTheMeanOfTheTwoMiddleOnes)

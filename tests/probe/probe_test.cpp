@@ -174,6 +174,32 @@ const ProbeCase kCases[] = {
       "relay can be switched through this adapter; EscapeCommFunction(SETRTS) fails: The request is not supported "
       "(error 50). USB CDC ACM",
       "no relay can be switched through this adapter"}},
+    // One kind of line call refused, the others done.
+    {"dtr_refused_rts_set", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "dtr"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set DTR, so the bus cannot be driven",
+      "EscapeCommFunction(SETDTR) fails: The request is not supported (error 50)."}},
+    {"rts_refused_dtr_set", OnPty, Settings{{"MODEM_LINES_REFUSE_LINES", "rts"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 reports CTS, but its driver refuses to set RTS, so the bus cannot be driven",
+      "EscapeCommFunction(SETRTS) fails: The request is not supported (error 50)."}},
+    {"status_refused_lines_set", OnPty, Settings{{"MODEM_LINES_REFUSE_STATUS", "1"}}, 2, kTtyUpToModemStatus,
+     {"Modem status: COM2 cannot report CTS, so the bus cannot be read back; GetCommModemStatus fails: The request "
+      "is not supported (error 50)."}},
+    // The adapter unplugged after the port opened (EIO from then on), at the
+    // open's own line calls, the probe's first line call, its first status
+    // read and in the card check.
+    {"gone_during_the_open", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "1"}}, 1, {"Port", "Device", "Adapter"},
+     {"Port: COM2 is open", "Adapter: COM2 stopped answering; EscapeCommFunction(SETRTS) failed: A device attached "
+      "to the system is not functioning (error 31). The adapter was unplugged"}},
+    {"gone_at_the_first_line_call", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "3"}}, 1, {"Port", "Device", "Adapter"},
+     {"Adapter: COM2 stopped answering; EscapeCommFunction(SETRTS) failed: A device attached to the system is not "
+      "functioning (error 31)."}},
+    {"gone_at_the_first_status_read", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "5"}}, 1,
+     {"Port", "Device", "Adapter"},
+     {"Adapter: COM2 stopped answering; GetCommModemStatus failed: A device attached to the system is not "
+      "functioning (error 31)."}},
+    {"gone_in_the_card_check", OnPty, Settings{{"MODEM_LINES_GONE_FROM", "40"}}, 1,
+     {"Port", "Device", "Modem status", "SDA read-back", "Adapter"},
+     {"Adapter: COM2 stopped answering; ", " failed: A device attached to the system is not functioning (error 31)."}},
 };
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
@@ -228,15 +254,20 @@ double FigureAfter(const std::string& output, const std::string& before)
     return -1;
 }
 
-// A USB adapter answers each line call after about a millisecond: a frame of
-// 64 calls then takes about 64 ms, and SCL, three calls a bit, runs at about
-// 333 Hz, far below 100 kHz. The latency is a floor (a busy machine only adds
-// to it), and the frame and SCL figures follow from the measured calls.
-TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCallsABit)
+class ProbeTiming : public ::testing::TestWithParam<int> {};
+
+// A USB adapter answers each line call after a round trip, a millisecond or
+// so: a frame of 64 calls then takes 64 of them, and SCL, three calls a bit,
+// runs at a third of their rate: from 5 us a call on, below the 100 kHz of
+// standard mode. The latency is a floor (a busy machine only adds to it), and
+// the frame and SCL figures follow from the measured calls.
+TEST_P(ProbeTiming, LineCallLatencyMakesAFrameOf64CallsAndSclOfThreeCallsABit)
 {
+    const double latency = GetParam() * 1e-6;
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", "1000"}});
+    const ProgramRun run =
+        RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_LATENCY_US", std::to_string(GetParam())}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
     const std::string& said = run.standardOutput;
@@ -246,12 +277,82 @@ TEST(ProbeTiming, OneMillisecondPerLineCallMakesAFrameOf64CallsAndSclOfThreeCall
     const double scl = FigureAfter(said, "SCL runs at about ");
     // The injected latency is a floor that load only raises; the figures that
     // follow are made of the same measured calls.
-    EXPECT_GE(lineWrite, 0.995e-3) << said;
-    EXPECT_GE(ctsRead, 0.995e-3) << said;
+    EXPECT_GE(lineWrite, 0.995 * latency) << said;
+    EXPECT_GE(ctsRead, 0.995 * latency) << said;
     EXPECT_NEAR(frame / (62 * lineWrite + 2 * ctsRead), 1.0, 0.1) << said;
     EXPECT_NEAR(scl * 3 * lineWrite, 1.0, 0.1) << said;
     EXPECT_EQ(said.find("faster than the 100 kHz"), std::string::npos) << said;
+    EXPECT_NE(said.find(" calls takes "), std::string::npos) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(LatencyInMicroseconds, ProbeTiming, ::testing::Values(5, 20, 100, 1000),
+                         [](const ::testing::TestParamInfo<int>& latency) {
+                             return std::to_string(latency.param) + "us";
+                         });
+
+struct CtsLagCase {
+    const char* name;
+    Settings modemLines;
+    int exitStatus;
+    std::vector<std::string> says;
+    double lag;  // seconds: the probe says CTS shows this late at least, from two reads on, and waits twice
+                 // what it says; 0 for no lag said
+};
+
+void PrintTo(const CtsLagCase& lagCase, std::ostream* out)
+{
+    *out << lagCase.name;
+}
+
+class ProbeCtsLag : public ::testing::TestWithParam<CtsLagCase> {};
+
+// A bridge that reports CTS as it was some time ago: from the first lag a
+// read can see, the probe says how late CTS shows and asks the card with a
+// clock that waits twice that; a CTS that never moves is no read-back. The
+// open's own line moves, seen through the cache, do not make it look sooner.
+TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
+{
+    const CtsLagCase& lagCase = GetParam();
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(), lagCase.modemLines);
+    const std::string& said = run.standardOutput;
+    ASSERT_TRUE(run.finished) << said;
+    EXPECT_EQ(run.exitCode, lagCase.exitStatus) << said;
+    for (const std::string& words : lagCase.says)
+        EXPECT_NE(said.find(words), std::string::npos) << "wanted \"" << words << "\" in:\n" << said;
+    if (lagCase.lag > 0) {
+        const double lag = FigureAfter(said, "a change shows on CTS only after ");
+        EXPECT_GE(lag, 0.9 * lagCase.lag) << said;
+        EXPECT_NEAR(FigureAfter(said, "slow clock, which waits ") / lag, 2.0, 0.02) << said;
+        const std::size_t reads = said.find(" reads)");
+        ASSERT_NE(reads, std::string::npos) << said;
+        EXPECT_GE(std::stoi(said.substr(said.rfind('(', reads) + 1)), 2) << said;
+    }
+}
+
+const CtsLagCase kCtsLags[] = {
+    {"live", Settings{{"MODEM_LINES_CTS_CACHE_US", "0"}}, 0,
+     {"it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
+      "address was sent; no relay moved).\n"}, 0},
+    {"cached_50us", Settings{{"MODEM_LINES_CTS_CACHE_US", "50"}}, 0, {" reads): longer than one line call"}, 50e-6},
+    {"cached_100us", Settings{{"MODEM_LINES_CTS_CACHE_US", "100"}}, 0, {" reads): longer than one line call"}, 100e-6},
+    {"cached_200us", Settings{{"MODEM_LINES_CTS_CACHE_US", "200"}}, 0, {" reads): longer than one line call"}, 200e-6},
+    {"cached_500us", Settings{{"MODEM_LINES_CTS_CACHE_US", "500"}}, 0, {" reads): longer than one line call"}, 500e-6},
+    {"cached_1000us_pl2303", Settings{{"MODEM_LINES_CTS_CACHE_US", "1000"}, {"MODEM_LINES_DRIVER", "pl2303"}}, 0,
+     {" reads), as the driver pl2303 answers from the status its chip last sent"}, 1000e-6},
+    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"}, 3000e-6},
+    // Slow calls put the open's own DTR pulse one cache lag before the read-back.
+    {"cached_5000us_behind_1ms_calls", Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
+     0, {" reads): longer than one line call"}, 5000e-6},
+    {"always_on", Settings{{"MODEM_LINES_CTS", "always-on"}}, 2,
+     {"SDA read-back: DTR pulled SDA low but CTS still reads high"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(CacheLag, ProbeCtsLag, ::testing::ValuesIn(kCtsLags),
+                         [](const ::testing::TestParamInfo<CtsLagCase>& lagCase) {
+                             return std::string(lagCase.param.name);
+                         });
 
 // The longest run of DTR moves the card saw with RTS low, and the move that
 // ended it: a driver that drops a write changing nothing (Linux's serial core)
@@ -417,6 +518,95 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
                          ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
                                            SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGPIPE", SIGPIPE}),
                          RowName<SignalCase>);
+
+struct StopCase {
+    const char* name;
+    int signalAt;  // the modem-line call SIGINT comes at; the open makes the first two
+    const char* lastCheck;
+    std::vector<std::string> checks;
+};
+
+void PrintTo(const StopCase& stopCase, std::ostream* out)
+{
+    *out << stopCase.name;
+}
+
+class ProbeStopsAfterTheCheck : public ::testing::TestWithParam<StopCase> {};
+
+// Ctrl+C at one line call of a check: that check says its line, and no later one does.
+TEST_P(ProbeStopsAfterTheCheck, UnderWayWhenCtrlCCame)
+{
+    const StopCase& stopCase = GetParam();
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(),
+                                      Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
+    ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
+    EXPECT_EQ(ChecksThatSpoke(run.standardOutput), stopCase.checks) << run.standardOutput;
+    EXPECT_NE(run.standardError.find(std::string("relaycard-probe: SIGINT - stopped after the check \"") +
+                                     stopCase.lastCheck + "\", COM2 closed"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were given back";
+}
+
+const StopCase kStops[] = {
+    {"in_the_open", 1, "Device", {"Port", "Device"}},
+    {"in_the_modem_status", 4, "Modem status", {"Port", "Device", "Modem status"}},
+    {"in_the_read_back", 8, "SDA read-back", {"Port", "Device", "Modem status", "SDA read-back"}},
+    {"in_the_card_check", 20, "Card", kTtyUpToCard},
+};
+
+INSTANTIATE_TEST_SUITE_P(CtrlC, ProbeStopsAfterTheCheck, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& stopCase) {
+                             return std::string(stopCase.param.name);
+                         });
+
+// Ctrl+C while the report waits for a slow reader (| less): the write goes
+// on once the reader reads, no line is lost, and the probe stops after the
+// check under way.
+TEST(ProbeSignalInAWrite, LosesNoLineOfTheReport)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo reader(bench.dir.File("report"), 16);
+    ASSERT_TRUE(reader.Ready());
+    SpawnedProgram probe(RELAYCARD_PROBE, ProbeEnvironment(bench, bench.pty.Path(), Settings{}),
+                         bench.dir.Path().string(), SpawnOptions{{}, reader.Path()});
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << probe.StandardError();
+
+    probe.Signal(SIGINT);
+    ASSERT_TRUE(probe.WaitToStopCatching(SIGINT, 10s)) << "the SIGINT was never taken";
+    const std::string report = reader.ReadToEnd(kDeadline);
+    const ProgramEnd end = probe.Wait(kDeadline);
+    EXPECT_EQ(end.signal, SIGINT) << end.Describe();
+    EXPECT_EQ(report.rfind("Port: COM2 is open and took the mode com2:91200,N,8,1", 0), 0u) << report;
+    EXPECT_EQ(ChecksThatSpoke(report), (std::vector<std::string>{"Port", "Device"})) << report;
+    EXPECT_NE(probe.StandardError().find("relaycard-probe: SIGINT - stopped after the check \"Device\", COM2 closed"),
+              std::string::npos)
+        << probe.StandardError();
+}
+
+// Ctrl+C a second time, while the probe is still stuck in the write of its
+// first line (a reader that does not read): it ends at once, by SIGINT.
+TEST(ProbeSignalTwice, SecondSigintWhileTheFirstIsHandledEndsItAtOnce)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo reader(bench.dir.File("report"), 16);
+    ASSERT_TRUE(reader.Ready());
+    SpawnedProgram probe(RELAYCARD_PROBE, ProbeEnvironment(bench, bench.pty.Path(), Settings{}),
+                         bench.dir.Path().string(), SpawnOptions{{}, reader.Path()});
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << probe.StandardError();
+
+    probe.Signal(SIGINT);
+    ASSERT_TRUE(probe.WaitToStopCatching(SIGINT, 10s)) << "the first SIGINT was never taken";
+    ASSERT_TRUE(probe.WaitInSystemCall(1, 10s)) << "no longer stuck in write()";
+    probe.Signal(SIGINT);
+    const ProgramEnd end = probe.Wait(5s);
+    EXPECT_EQ(end.signal, SIGINT) << end.Describe();
+    EXPECT_EQ(probe.StandardError().find("stopped after"), std::string::npos) << probe.StandardError();
+}
 
 bool RunsUnderStrace()
 {

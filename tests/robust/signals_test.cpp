@@ -232,4 +232,21 @@ TEST_P(DemoSignal, StopsAfterTheFrameUnderWayWithThePortAndTraceClosed)
 
 INSTANTIATE_TEST_SUITE_P(Signals, DemoSignal, ::testing::ValuesIn(kDemoSignals), RowName<SignalCase>);
 
+// Ctrl+C a second time, while the demo is still held at the write of the
+// frame the first one stopped it after: it ends at once, by SIGINT.
+TEST(DemoSignalTwice, SecondSigintWhileTheFirstIsHandledEndsItAtOnce)
+{
+    DemoHeldAtFirstFrame held(RELAYCARD_DEMO);
+    ASSERT_TRUE(held.Problem().empty()) << held.Problem();
+    SpawnedProgram& demo = held.Demo();
+
+    demo.Signal(SIGINT);
+    ASSERT_TRUE(demo.WaitToStopCatching(SIGINT, 10s)) << "the first SIGINT was never taken";
+    ASSERT_TRUE(demo.WaitInSystemCall(0, 10s)) << "no longer held at the trace's write";
+    demo.Signal(SIGINT);
+    const ProgramEnd end = demo.Wait(5s);
+    EXPECT_EQ(end.signal, SIGINT) << end.Describe();
+    EXPECT_EQ(demo.StandardError().find("stopped after"), std::string::npos) << demo.StandardError();
+}
+
 }  // namespace

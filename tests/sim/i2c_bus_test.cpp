@@ -76,8 +76,14 @@ TEST(I2cBus, DetachingADriverReleasesWhatItHeld)
     const auto a = bus.AttachDriver();
     bus.Drive(a, BusLine::SDA, true);
     bus.Drive(a, BusLine::SCL, true);
+    ChangeLog log;
+    bus.AddListener(&log);
     bus.DetachDriver(a);
     EXPECT_EQ(bus.Levels(), (BusLevels{true, true}));
+    // The clock first: with SDA still low that is a stop, so the devices see
+    // the end of the frame an unplugged adapter left open.
+    EXPECT_EQ(log.changes, (std::vector<std::string>{"dc>dC", "dC>DC"}));
+    bus.RemoveListener(&log);
     bus.Drive(a, BusLine::SDA, true);
     EXPECT_TRUE(bus.Levels().sda) << "a detached driver pulls nothing";
 }

@@ -243,6 +243,10 @@ TEST_F(Checked, HistoryIsBoundedWhileTheCountsGoOn)
     EXPECT_EQ(checker.FrameCount(), 0u);
     EXPECT_TRUE(checker.RecentFrames().empty());
     EXPECT_EQ(checker.ViolationCount(), 0u);
+    // Its words count the frames from the clearing on.
+    master.Start();
+    master.Stop();
+    EXPECT_EQ(LastViolation(), "stop right after the start: frame 1 has no address byte");
 }
 
 }  // namespace

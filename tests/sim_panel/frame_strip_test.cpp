@@ -2,6 +2,8 @@
 // levels it keeps, the checker's verdicts, and one frame replacing the last.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -282,6 +284,98 @@ TEST_F(Strip, AGoodFrameAfterAFlaggedOneIsNotFlagged)
     EXPECT_FALSE(strip.LastFrame().flagged);
     EXPECT_TRUE(strip.LastFrame().verdicts.empty());
     EXPECT_EQ(Labels(strip.LastFrame()), FrameLabels(0x01, "A", "A"));
+}
+
+// One frame of a long run, and what each part holds once it has ended.
+struct RunFrame {
+    const char* what;
+    std::function<void(BitMaster&)> send;
+    const char* verdict;  // the checker's words on it, on the strip; "" for none
+    bool cut;             // longer than the strip keeps
+    bool stoodStill;      // the bus stood still in it: the checker's words come after the strip's frame
+    std::uint8_t addressByte;  // the checker's record
+    std::vector<std::uint8_t> data;
+    std::vector<bool> acked;
+};
+
+// Start, the first bytes whole, then `bits` clocks of the next one, and a stop.
+std::function<void(BitMaster&)> CutAfter(std::vector<std::uint8_t> whole, int bits)
+{
+    return [whole, bits](BitMaster& master) {
+        master.Start();
+        for (std::uint8_t byte : whole)
+            master.WriteByte(byte);
+        master.Bits(0xFF, bits);
+        master.Stop();
+    };
+}
+
+std::function<void(BitMaster&)> Good(std::uint8_t data)
+{
+    return [data](BitMaster& master) { master.Frame({0x70, data}); };
+}
+
+// Bad and good frames mixed, as a flaky adapter sends them: what is reset at
+// each frame (the strip's mark and words, its cut, the checker's record, the
+// decoder's byte count and frame number) is right on every one, not only on
+// the first after a bad one.
+TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
+{
+    const std::vector<std::uint8_t> longFrame(61, 0x55);
+    const RunFrame run[] = {
+        {"cut in byte 2", CutAfter({0x70}, 3), "stop after 3 clocks of byte 2 in frame 1", false, false, 0x70, {}, {true}},
+        {"good", Good(0x01), "", false, false, 0x70, {0x01}, {true, true}},
+        {"good", Good(0x02), "", false, false, 0x70, {0x02}, {true, true}},
+        {"no address", CutAfter({}, 0), "stop right after the start: frame 4 has no address byte", false, false, 0, {}, {}},
+        {"good", Good(0x03), "", false, false, 0x70, {0x03}, {true, true}},
+        {"cut in byte 1", CutAfter({}, 5), "stop after 5 clocks of byte 1 in frame 6", false, false, 0, {}, {}},
+        {"longer than kept", [&longFrame](BitMaster& sender) {
+             std::vector<std::uint8_t> bytes{0x70};
+             bytes.insert(bytes.end(), longFrame.begin(), longFrame.end());
+             sender.Frame(bytes);
+         }, "", true, false, 0x70, longFrame, std::vector<bool>(62, true)},
+        {"good", Good(0x04), "", false, false, 0x70, {0x04}, {true, true}},
+        {"stood still in byte 2", [this](BitMaster& sender) {
+             sender.Start();
+             sender.WriteByte(0x70);
+             sender.Bits(0x05, 3);
+             strip.BusStoodStill();
+             sender.Stop();
+         }, "", false, true, 0x70, {}, {true}},
+        {"good", Good(0x06), "", false, false, 0x70, {0x06}, {true, true}},
+        {"good", Good(0x07), "", false, false, 0x70, {0x07}, {true, true}},
+        {"cut in byte 3", CutAfter({0x70, 0x09}, 7), "stop after 7 clocks of byte 3 in frame 12", false, false, 0x70, {0x09},
+         {true, true}},
+        {"good", Good(0x05), "", false, false, 0x70, {0x05}, {true, true}},
+    };
+    std::uint64_t violations = 0;
+    for (std::size_t i = 0; i < std::size(run); ++i) {
+        const RunFrame& sent = run[i];
+        const std::string at = "frame " + std::to_string(i + 1) + " (" + sent.what + ")";
+        sent.send(master);
+        const bool bad = sent.verdict[0] != '\0';
+        violations += bad || sent.stoodStill ? 1 : 0;
+
+        const StripFrame& frame = strip.LastFrame();
+        EXPECT_EQ(frame.flagged, bad) << at;
+        EXPECT_EQ(frame.verdicts, bad ? std::vector<std::string>{sent.verdict} : std::vector<std::string>{}) << at;
+        EXPECT_EQ(frame.cut, sent.cut) << at;
+        EXPECT_EQ(frame.stopped, sent.stoodStill) << at;
+        for (std::size_t step = 1; step < frame.steps.size(); ++step)
+            EXPECT_NE(frame.steps[step], frame.steps[step - 1]) << at << ": each step is a change of the bus";
+        if (!bad && !sent.cut && !sent.stoodStill) {
+            EXPECT_EQ(Labels(frame), FrameLabels(sent.data[0], "A", "A")) << at;
+        }
+        EXPECT_EQ(strip.FramesSeen(), i + 1) << at;
+
+        ASSERT_EQ(checker.FrameCount(), i + 1) << at;
+        const sim::CheckedFrame& record = checker.RecentFrames().back();
+        EXPECT_EQ(record.addressByte, sent.addressByte) << at;
+        EXPECT_EQ(record.data, sent.data) << at;
+        EXPECT_EQ(record.acked, sent.acked) << at;
+        EXPECT_TRUE(record.stopped) << at;
+        EXPECT_EQ(checker.ViolationCount(), violations) << at;
+    }
 }
 
 TEST_F(Strip, ARepeatedStartEndsOneFrameAndOpensTheNext)

@@ -160,6 +160,20 @@ bool SpawnedProgram::WaitInSystemCall(long number, std::chrono::milliseconds dea
         deadline);
 }
 
+bool SpawnedProgram::WaitToStopCatching(int number, std::chrono::milliseconds deadline) const
+{
+    const std::string path = "/proc/" + std::to_string(pid_) + "/status";
+    // "SigCgt:" and the mask of caught signals in hex, signal N at bit N - 1.
+    const auto catches = [&] {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1) != 0;
+        return true;
+    };
+    return WaitFor([&] { return !catches(); }, deadline);
+}
+
 std::string SpawnedProgram::StandardOutput() const { return FileText(stdoutPath_); }
 std::string SpawnedProgram::StandardError() const { return FileText(stderrPath_); }
 

@@ -50,6 +50,9 @@ public:
     bool WaitToSay(const std::string& words, std::chrono::milliseconds deadline) const;
     // True once the program sits in the system call of that number (1: write), false at the deadline.
     bool WaitInSystemCall(long number, std::chrono::milliseconds deadline) const;
+    // True once the program no longer catches the signal (a handler for the
+    // first one only has run), false at the deadline.
+    bool WaitToStopCatching(int number, std::chrono::milliseconds deadline) const;
 
     std::string StandardOutput() const;
     std::string StandardError() const;

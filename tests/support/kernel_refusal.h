@@ -9,3 +9,8 @@ bool KernelRefusesTcsets2();
 // From now on every openat of this process fails with error (EACCES, say),
 // as the kernel refuses a device the user may not open.
 bool KernelRefusesOpen(int error);
+
+// From now on every open of a port (an openat with O_NOCTTY and O_NONBLOCK,
+// as the port layer opens one) fails with error; other files still open, so
+// a program can be started under it.
+bool KernelRefusesPortOpen(int error);

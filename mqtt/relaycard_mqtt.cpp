@@ -1,0 +1,98 @@
+// relaycard-mqtt: the relay card on COM2 as three switches and a sensor on an
+// MQTT broker. The bus thread (this one) holds COM2 and makes every frame;
+// libmosquitto's traffic runs on the broker client's own thread, which hands
+// commands over through the inbox. SIGTERM or SIGINT: offline published, COM2
+// closed with its settings back, exit status 0.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "broker_client.h"
+#include "card_name.h"
+#include "command.h"
+#include "inbox.h"
+#include "journal.h"
+#include "password_file.h"
+#include "program_end.h"
+#include "refusal_log.h"
+#include "service.h"
+#include "settings.h"
+#include "standard_streams.h"
+#include "topics.h"
+
+namespace {
+
+constexpr int kWrongSetting = 64;
+constexpr std::chrono::milliseconds kLastWordTimeout{2000};
+
+int Refuse(const std::string& problem)
+{
+    mqtt::Journal(problem);
+    return kWrongSetting;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    OpenClosedStandardStreams();
+    const mqtt::SettingsReading reading = mqtt::ReadSettings(std::vector<std::string>(argv + 1, argv + argc));
+    switch (reading.outcome) {
+    case mqtt::SettingsReading::Outcome::Help:
+        std::fputs(mqtt::Usage().c_str(), stdout);
+        return OutputWritten("relaycard-mqtt") ? EXIT_SUCCESS : EXIT_FAILURE;
+    case mqtt::SettingsReading::Outcome::Version:
+        std::printf("relaycard-mqtt %s\n", RELAYCARD_VERSION);
+        return OutputWritten("relaycard-mqtt") ? EXIT_SUCCESS : EXIT_FAILURE;
+    case mqtt::SettingsReading::Outcome::Refused:
+        return Refuse(reading.problem);
+    case mqtt::SettingsReading::Outcome::Run:
+        break;
+    }
+    const mqtt::Settings& settings = reading.settings;
+    const std::string name = settings.name.empty() ? mqtt::HostName() : settings.name;
+    if (const std::string problem = mqtt::NameProblem(name); !problem.empty())
+        return Refuse(problem);
+
+    mqtt::BrokerAddress address{settings.host, settings.Port(), "relaycard-mqtt-" + name, settings.username, {},
+                                settings.tls, settings.caFile};
+    if (!settings.passwordFile.empty()) {
+        const mqtt::PasswordReading password = mqtt::ReadPasswordFile(settings.passwordFile);
+        if (!password.problem.empty())
+            return Refuse(password.problem);
+        address.password = password.password;
+    }
+
+    CatchStopSignals();
+    const mqtt::Topics topics(name);
+    mqtt::Inbox inbox;
+    mqtt::RefusalLog refusals;
+    mqtt::BrokerHandlers handlers;
+    handlers.connected = [&inbox] { inbox.Connected(); };
+    handlers.message = [&](const std::string& topic, const std::string& payload) {
+        if (topic == mqtt::kHomeAssistantStatus) {
+            if (payload == "online")
+                inbox.HomeAssistantStarted();
+            return;
+        }
+        const mqtt::CommandReading command = mqtt::ReadCommand(topics, topic, payload);
+        if (command.understood)
+            inbox.Put(command.command);
+        else
+            refusals.Refused(topic, payload, command.problem);
+    };
+    std::vector<std::string> subscriptions{topics.relaySetFilter, topics.outputsSet};
+    if (settings.discovery)
+        subscriptions.emplace_back(mqtt::kHomeAssistantStatus);
+    mqtt::BrokerClient broker(address, subscriptions, topics.availability, handlers);
+    if (const std::string problem = broker.Start(); !problem.empty())
+        return Refuse(problem);
+    mqtt::Journal("relaycard-mqtt " RELAYCARD_VERSION " for card " + name + " on broker " + settings.host + ":" +
+                  std::to_string(settings.Port()) + (settings.tls ? " (TLS)" : ""));
+
+    mqtt::Service({name, settings.discovery}, broker, inbox).Run();
+    broker.PublishLastAndStop(topics.availability, "offline", kLastWordTimeout);
+    mqtt::Journal(std::string(SignalName(StopSignal)) + ": offline published, COM2 closed");
+    return EXIT_SUCCESS;
+}

@@ -16,8 +16,6 @@ std::string NameProblem(const std::string& name)
     const std::string said = "NAME '" + win32::PrintableText(name) + "'";
     if (name.empty())
         return "NAME is empty - give --name NAME";
-    if (mosquitto_validate_utf8(name.c_str(), static_cast<int>(name.size())) != MOSQ_ERR_SUCCESS)
-        return said + " is not valid UTF-8 - give --name with letters, digits, - or _";
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '+' || c == '#' || c == '/')
@@ -25,6 +23,8 @@ std::string NameProblem(const std::string& name)
         if (byte < 0x20 || byte == 0x7F)
             return said + " holds a control character - give --name with letters, digits, - or _";
     }
+    if (mosquitto_validate_utf8(name.c_str(), static_cast<int>(name.size())) != MOSQ_ERR_SUCCESS)
+        return said + " is not valid UTF-8 - give --name with letters, digits, - or _";
     return {};
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint64_t kLastLineOperation = std::numeric_limits<std::uint64_t>::max();
 const std::string kFailFromPrefix = "sim:fail-from=";
-const std::string kSettings = "use sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
+const std::string kPinsLowPrefix = "sim:pins-low=";
+const std::string kSettings =
+    "use sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
 
 std::string Upper(std::string text)
 {
@@ -41,6 +43,45 @@ PortBacking FailingFrom(PortBacking backing, const std::string& setting)
                                     std::to_string(kLastLineOperation));
     backing.kind = PortBacking::Kind::SimulatedCard;
     backing.failFrom = reading.value;
+    return backing;
+}
+
+std::string HexMask(std::uint8_t mask)
+{
+    const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[mask >> 4] + digits[mask & 0xF];
+}
+
+// "0x02" or "2": a mask of the card's eight pins.
+DecimalReading ReadMask(const std::string& text)
+{
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return ReadDecimal(text, 0xFF);
+    DecimalReading reading{DecimalReading::Result::Number, 0};
+    for (const char c : text.substr(2)) {
+        const auto digit = static_cast<unsigned char>(c);
+        if (!std::isxdigit(digit))
+            return {};
+        const int value = std::isdigit(digit) ? digit - '0' : std::tolower(digit) - 'a' + 10;
+        if (reading.value <= 0xFF)
+            reading.value = reading.value * 16 + static_cast<std::uint64_t>(value);
+    }
+    if (reading.value > 0xFF)
+        reading.result = DecimalReading::Result::OutOfRange;
+    return reading;
+}
+
+// "sim:pins-low=M": the simulated card with those pins held low.
+PortBacking PinsHeldLow(PortBacking backing, const std::string& setting)
+{
+    const DecimalReading reading = ReadMask(setting.substr(kPinsLowPrefix.size()));
+    const std::string said = backing.device + "=" + PrintableText(setting);
+    if (reading.result == DecimalReading::Result::NotDecimal)
+        return Invalid(backing, said + " is not understood - the mask is the pins held low, as 0x02 or 2");
+    if (reading.result == DecimalReading::Result::OutOfRange)
+        return Invalid(backing, said + ": the mask is more than the card's eight pins - use 0x00 to 0xFF");
+    backing.kind = PortBacking::Kind::SimulatedCard;
+    backing.pinsHeldLow = static_cast<std::uint8_t>(reading.value);
     return backing;
 }
 
@@ -78,6 +119,8 @@ PortBacking BackingOf(const std::string& device)
         backing.kind = PortBacking::Kind::SimulatedEmptyBus;
     } else if (setting.rfind(kFailFromPrefix, 0) == 0) {
         return FailingFrom(backing, setting);
+    } else if (setting.rfind(kPinsLowPrefix, 0) == 0) {
+        return PinsHeldLow(backing, setting);
     } else if (!setting.empty() && setting[0] == '/') {
         backing.kind = PortBacking::Kind::Tty;
         backing.path = setting;
@@ -102,7 +145,9 @@ std::string Description(const PortBacking& backing)
         backing.failFrom == 0 ? "" : ", vanishing at line operation " + std::to_string(backing.failFrom);
     switch (backing.kind) {
     case PortBacking::Kind::SimulatedCard:
-        return SpokenName(backing) + ": simulated adapter with the relay card at address byte 0x70" + vanishing;
+        return SpokenName(backing) + ": simulated adapter with the relay card at address byte 0x70" +
+               (backing.pinsHeldLow == 0 ? "" : ", its pins " + HexMask(backing.pinsHeldLow) + " held low") +
+               vanishing;
     case PortBacking::Kind::SimulatedEmptyBus:
         return SpokenName(backing) + ": simulated adapter on a bus with no device" + vanishing;
     case PortBacking::Kind::Tty:

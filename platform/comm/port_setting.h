@@ -7,6 +7,7 @@
 //   unset or "sim"     the simulated adapter with the relay card
 //   "sim:empty"        the simulated adapter on a bus with no device
 //   "sim:fail-from=N"  the simulated card, whose adapter vanishes at its Nth line operation
+//   "sim:pins-low=M"   the simulated card with the pins of mask M (0x02, or decimal) held low from outside
 //   a path             that real tty
 #pragma once
 
@@ -30,6 +31,7 @@ struct PortBacking {
     std::string path;            // the tty, for Kind::Tty
     std::string problem;         // why, for Kind::Invalid
     std::uint64_t failFrom = 0;  // 0, or the line operation the adapter vanishes at
+    std::uint8_t pinsHeldLow = 0;  // the card's pins held low from outside, bit n for pin n
 };
 
 PortBacking BackingOf(const std::string& device);

@@ -45,9 +45,11 @@ DCB DefaultState()
 
 class SimulatedPort final : public PortBackend, private sim::BusListener {
 public:
-    SimulatedPort(const std::string& device, bool withCard)
+    SimulatedPort(const std::string& device, bool withCard, std::uint8_t pinsHeldLow)
         : device_(device), adapter_(sim::BenchFor(device, withCard))
     {
+        if (adapter_.Bench().card)
+            adapter_.Bench().card->HoldPinsLow(pinsHeldLow);
         OpenDevices().insert(device_);
         OpenBenches().push_back(&adapter_.Bench());
         adapter_.Bench().bus.AddListener(this);
@@ -133,7 +135,8 @@ std::unique_ptr<PortBackend> OpenSimulatedPort(const PortBacking& backing, std::
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    return std::make_unique<SimulatedPort>(backing.device, backing.kind == PortBacking::Kind::SimulatedCard);
+    return std::make_unique<SimulatedPort>(backing.device, backing.kind == PortBacking::Kind::SimulatedCard,
+                                           backing.pinsHeldLow);
 }
 
 }  // namespace win32

@@ -58,6 +58,7 @@ void RelayCard::OnStart()
     bitsIn_ = 0;
     shift_ = 0;
     ackClock_ = false;
+    wasRead_ = false;
     frame_.data.clear();
 }
 
@@ -70,8 +71,11 @@ void RelayCard::OnStop()
 }
 
 // Data is sampled while the clock is high; the acknowledge clock carries none.
+// Sending, the master's acknowledge is sampled at the ninth clock.
 void RelayCard::OnClockRise(bool sda)
 {
+    if (phase_ == Phase::Sending && bitOut_ == 8)
+        masterAcked_ = !sda;
     if ((phase_ != Phase::Address && phase_ != Phase::Data) || ackClock_)
         return;
     shift_ = static_cast<std::uint8_t>((shift_ << 1) | (sda ? 1 : 0));
@@ -81,9 +85,16 @@ void RelayCard::OnClockRise(bool sda)
 void RelayCard::OnClockFall()
 {
     if (ackClock_) {
-        // The acknowledge clock is over: SDA goes back to the master.
+        // The acknowledge clock is over: SDA goes back to the master, or to
+        // the card's first bit in a read.
         ackClock_ = false;
         PullSda(false);
+        if (phase_ == Phase::Sending)
+            StartSendingByte();
+        return;
+    }
+    if (phase_ == Phase::Sending) {
+        NextBitSent();
         return;
     }
     if ((phase_ == Phase::Address || phase_ == Phase::Data) && bitsIn_ == 8)
@@ -97,17 +108,51 @@ void RelayCard::ByteReceived()
     bitsIn_ = 0;
     shift_ = 0;
     if (phase_ == Phase::Address) {
-        if (byte != addressByte_) {
-            phase_ = Phase::Ignoring;  // another device, or a read we cannot serve
+        if (byte == (addressByte_ | 1)) {
+            phase_ = Phase::Sending;
+            wasRead_ = true;
+        } else if (byte == addressByte_) {
+            phase_ = Phase::Data;
+        } else {
+            phase_ = Phase::Ignoring;  // another device's frame
             return;
         }
-        phase_ = Phase::Data;
     } else {
         outputs_ = byte;
         frame_.data.push_back(byte);
     }
     ackClock_ = true;
     PullSda(true);
+}
+
+// The pins as they stand when the byte starts, as the chip samples its port.
+// expects: SCL low
+void RelayCard::StartSendingByte()
+{
+    shiftOut_ = Pins();
+    bitOut_ = 0;
+    frame_.data.push_back(shiftOut_);
+    PullSda((shiftOut_ & 0x80) == 0);
+}
+
+// The clock fell after bit bitOut_ (or after the master's acknowledge clock).
+// expects: SCL low
+void RelayCard::NextBitSent()
+{
+    if (bitOut_ == 8) {
+        if (masterAcked_)
+            StartSendingByte();
+        else
+            phase_ = Phase::Ignoring;  // not acknowledged: the read is over, a stop follows
+        return;
+    }
+    ++bitOut_;
+    if (bitOut_ == 8) {
+        PullSda(false);  // SDA to the master for its acknowledge
+        masterAcked_ = false;
+        return;
+    }
+    PullSda(((shiftOut_ << bitOut_) & 0x80) == 0);
 }
 
 void RelayCard::PullSda(bool low)
@@ -120,9 +165,11 @@ void RelayCard::PullSda(bool low)
 
 void RelayCard::EndFrame()
 {
-    if (phase_ != Phase::Data)
+    if (phase_ != Phase::Data && !wasRead_)
         return;
     phase_ = Phase::Idle;
+    frame_.read = wasRead_;
+    wasRead_ = false;
     ++framesReceived_;
     frame_.outputs = outputs_;
     observers_.TellEach([this](const FrameObserver& observer) { observer(frame_); });

@@ -242,6 +242,7 @@ struct BackingCase {
     win32::PortBacking::Kind kind;
     std::uint64_t failFrom;
     const char* says = "";  // words the problem holds, for Kind::Invalid
+    std::uint8_t pinsHeldLow = 0;
 };
 
 // Control bytes of a setting shown as \xNN, so that test lists stay readable.
@@ -271,6 +272,7 @@ TEST_P(Backing, TheVariableNamedAfterThePortSaysWhatBacksIt)
     const win32::PortBacking backing = win32::BackingOf("COM5");
     EXPECT_EQ(backing.kind, GetParam().kind);
     EXPECT_EQ(backing.failFrom, GetParam().failFrom);
+    EXPECT_EQ(backing.pinsHeldLow, GetParam().pinsHeldLow);
     if (backing.kind == win32::PortBacking::Kind::Invalid) {
         EXPECT_NE(backing.problem.find("COM5"), std::string::npos) << backing.problem;
         EXPECT_NE(backing.problem.find(GetParam().says), std::string::npos) << backing.problem;
@@ -281,7 +283,8 @@ using Kind = win32::PortBacking::Kind;
 // A setting that is not understood, empty or not, is answered with the one list of what may be set.
 TEST(BackingWords, EverySettingNotUnderstoodListsTheSameValidSettings)
 {
-    const std::string valid = "sim, sim:empty, sim:fail-from=N or a tty path such as /dev/ttyUSB0";
+    const std::string valid =
+        "sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
     for (const char* setting : {"", "SIM", "ttyUSB0"}) {
         ScopedEnv env("COM5", setting);
         const std::string problem = win32::BackingOf("COM5").problem;
@@ -304,6 +307,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                                            BackingCase{"sim:fail-from=7x", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:fail-from=99999999999999999999x", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:fail-from=-1", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:pins-low=0x02", Kind::SimulatedCard, 0, "", 0x02},
+                                           BackingCase{"sim:pins-low=0XfF", Kind::SimulatedCard, 0, "", 0xFF},
+                                           BackingCase{"sim:pins-low=0x0005", Kind::SimulatedCard, 0, "", 0x05},
+                                           BackingCase{"sim:pins-low=130", Kind::SimulatedCard, 0, "", 0x82},
+                                           BackingCase{"sim:pins-low=0", Kind::SimulatedCard, 0, "", 0x00},
+                                           BackingCase{"sim:pins-low=0x100", Kind::Invalid, 0, "more than the card's eight pins"},
+                                           BackingCase{"sim:pins-low=256", Kind::Invalid, 0, "more than the card's eight pins"},
+                                           BackingCase{"sim:pins-low=0x", Kind::Invalid, 0, "not understood - the mask is the pins held low"},
+                                           BackingCase{"sim:pins-low=0x2g", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:pins-low=", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:pins-low=-1", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim\x1b[2J", Kind::Invalid, 0, "COM5=sim\\x1B[2J is not understood"},
                                            BackingCase{"SIM", Kind::Invalid, 0},
                                            BackingCase{"", Kind::Invalid, 0},

@@ -17,10 +17,15 @@ CardLatchLog::~CardLatchLog()
 // Flushed at once: the program may end any moment after.
 void CardLatchLog::OnFrame(const sim::CardFrame& frame)
 {
-    if (frame.data.empty())
-        std::fprintf(file_.get(), "frame: address only, outputs stay 0x%02X\n", frame.outputs);
-    for (std::uint8_t byte : frame.data)
-        std::fprintf(file_.get(), "frame: latched 0x%02X\n", byte);
+    if (frame.read) {
+        for (std::uint8_t byte : frame.data)
+            std::fprintf(file_.get(), "frame: read 0x%02X\n", byte);
+    } else {
+        if (frame.data.empty())
+            std::fprintf(file_.get(), "frame: address only, outputs stay 0x%02X\n", frame.outputs);
+        for (std::uint8_t byte : frame.data)
+            std::fprintf(file_.get(), "frame: latched 0x%02X\n", byte);
+    }
     std::fflush(file_.get());
 }
 

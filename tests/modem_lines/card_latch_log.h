@@ -1,6 +1,7 @@
 // What the simulated card latched, frame by frame, for the tests to read:
 //   frame: latched 0x05
 //   frame: address only, outputs stay 0xFF
+//   frame: read 0x05
 #pragma once
 
 #include <string>

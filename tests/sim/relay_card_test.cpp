@@ -56,9 +56,69 @@ TEST_P(CardIgnores, FramesNotWrittenToIt)
 
 INSTANTIATE_TEST_SUITE_P(Addresses, CardIgnores,
                          ::testing::Values(ForeignAddress{0x72, "another expander"},
-                                           ForeignAddress{0x71, "a read of the card, which it does not serve"},
+                                           ForeignAddress{0x73, "a read of another expander"},
                                            ForeignAddress{0x38, "the 7-bit address without its shift"},
                                            ForeignAddress{0xF0, "a high bit set"}));
+
+// A read as the chip answers it: its pins, most significant first.
+class CardRead : public CardOnBus {
+protected:
+    // Start, the read address, `bytes` bytes (the last not acknowledged), stop.
+    std::vector<std::uint8_t> Read(int bytes, bool* addressAcked = nullptr)
+    {
+        master.Start();
+        const bool acked = master.WriteByte(0x71);
+        if (addressAcked != nullptr)
+            *addressAcked = acked;
+        std::vector<std::uint8_t> read;
+        for (int i = 0; i < bytes; ++i)
+            read.push_back(master.ReadByte(i + 1 < bytes));
+        master.Stop();
+        return read;
+    }
+};
+
+TEST_F(CardRead, AcknowledgesItsReadAddressAndSendsWhatItsOutputsHold)
+{
+    std::vector<sim::CardFrame> told;
+    card.Subscribe([&told](const sim::CardFrame& frame) { told.push_back(frame); });
+    for (const std::uint8_t written : {0x00, 0x05, 0xFF, 0xA5, 0x80, 0x01}) {
+        Frame({0x70, written});
+        bool acked = false;
+        EXPECT_EQ(Read(1, &acked), std::vector<std::uint8_t>{written}) << "written " << int(written);
+        EXPECT_TRUE(acked);
+        EXPECT_EQ(card.Outputs(), written) << "a read latches nothing";
+        EXPECT_TRUE(bus.Levels().sda && bus.Levels().scl) << "the card lets go of SDA for the stop";
+        ASSERT_FALSE(told.empty());
+        EXPECT_TRUE(told.back().read);
+        EXPECT_EQ(told.back().data, std::vector<std::uint8_t>{written});
+        EXPECT_EQ(told.back().outputs, written);
+    }
+    EXPECT_EQ(card.FramesReceived(), 12u) << "six writes and six reads";
+}
+
+TEST_F(CardRead, PinsHeldLowFromOutsideReadLowAndTheRestReadAsWritten)
+{
+    struct Case {
+        std::uint8_t written, heldLow, reads;
+    };
+    for (const Case c : {Case{0x07, 0x02, 0x05}, Case{0xFF, 0x81, 0x7E}, Case{0x00, 0x01, 0x00}, Case{0x05, 0x00, 0x05}}) {
+        card.HoldPinsLow(c.heldLow);
+        Frame({0x70, c.written});
+        EXPECT_EQ(Read(1), std::vector<std::uint8_t>{c.reads}) << "written " << int(c.written) << ", held low "
+                                                               << int(c.heldLow);
+        EXPECT_EQ(card.Outputs(), c.written) << "what it latched is what was written";
+    }
+}
+
+TEST_F(CardRead, AMasterAcknowledgeAsksForAnotherByteAndItsNotAcknowledgeEndsTheRead)
+{
+    Frame({0x70, 0x5A});
+    EXPECT_EQ(Read(3), (std::vector<std::uint8_t>{0x5A, 0x5A, 0x5A}));
+    // After the read the card is ready for the next frame.
+    EXPECT_EQ(Frame({0x70, 0x33}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(Read(1), std::vector<std::uint8_t>{0x33});
+}
 
 TEST_F(CardOnBus, RelaysOneToThreeAreOutputsZeroToTwo)
 {

@@ -60,6 +60,25 @@ public:
         return acked;
     }
 
+    // Eight clocks with SDA left to the transmitter, each bit taken while SCL
+    // is high, then the master's acknowledge (SDA low: another byte) or its
+    // not-acknowledge. expects and leaves: SCL low, SDA released.
+    std::uint8_t ReadByte(bool acknowledge)
+    {
+        Sda(true);
+        std::uint8_t value = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            Scl(true);
+            value = static_cast<std::uint8_t>((value << 1) | (bus_.Levels().sda ? 1 : 0));
+            Scl(false);
+        }
+        Sda(!acknowledge);
+        Scl(true);
+        Scl(false);
+        Sda(true);
+        return value;
+    }
+
     // Start, the bytes, stop; the acknowledge of each byte. expects and leaves: idle.
     std::vector<bool> Frame(const std::vector<std::uint8_t>& bytes)
     {

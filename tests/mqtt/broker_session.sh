@@ -65,6 +65,8 @@ start_broker() {
   [ -n "$broker_port" ] || broker_port=$(free_port)
   [ -s "$work/broker.passwd" ] || make_broker_user
   {
+    # As the test's own user, which owns the work directory (as root it would turn mosquitto).
+    echo "user $(id -un)"
     echo "persistence false"
     echo "log_dest file $work/broker.log"
     echo "log_type all"

@@ -21,7 +21,10 @@ std::string Why(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return std::strerror(errno);
-    return mosquitto_strerror(rc);
+    std::string why = mosquitto_strerror(rc);
+    if (!why.empty() && why.back() == '.')
+        why.pop_back();
+    return why;
 }
 
 // Each instance is in its own library's count.

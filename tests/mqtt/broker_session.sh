@@ -133,7 +133,9 @@ write_service_config() {
 
 # usage: start_service SERVICE [SETTING...] [-- ARG...]
 # relaycard-mqtt with --config $work/service.conf, its words in
-# $work/service.log; SETTINGs (NAME=VALUE) go to its environment.
+# $work/service.log; SETTINGs (NAME=VALUE) go to its environment. It runs
+# under the command in service_runner when there is one (setpriv ...).
+service_runner=()
 start_service() {
   local service=$1 settings=() args=()
   shift
@@ -143,7 +145,7 @@ start_service() {
   done
   [ "$#" -eq 0 ] || { shift; args=("$@"); }
   show_on_failure "$work/service.log"
-  as_a_user --exec "${settings[@]}" -- "$service" --config "$work/service.conf" "${args[@]}" \
+  as_a_user --exec "${settings[@]}" -- "${service_runner[@]}" "$service" --config "$work/service.conf" "${args[@]}" \
     >>"$work/service.log" 2>&1 &
   service_pid=$!
 }

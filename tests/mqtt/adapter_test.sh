@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# COM2 that goes away or is not there: availability offline with words in
+# the journal, the port tried again every few seconds, and the states
+# republished from the card once it answers.
+#  - the simulated adapter vanishes in the middle of a command's read-back
+#    (COM2=sim:fail-from=150): the card latched the byte, and its state comes
+#    from the card read again after the port was opened anew;
+#  - a pty with the modem-line stand-in's card, which relaycard-mqtt, run as
+#    a normal user, may not open at first (a device's permissions, as a user
+#    outside dialout meets them); once it may, the card answers, the command
+#    reaches it, and SIGTERM gives the port back with its settings.
+# usage: adapter_test.sh SERVICE MODEM_LINES_LIB HOLD_PTY WORK_DIR
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/../support/test_script.sh"
+source "$here/../support/program_start.sh"
+source "$here/../support/pty_holder.sh"
+source "$here/broker_session.sh"
+take_arguments service modem_lines hold_pty work -- "$@"
+fresh_dir "$work"
+require_broker
+command -v setpriv >/dev/null || { echo "setpriv is not installed"; exit 77; }
+
+start_broker
+
+begin_case "the adapter vanishes during a command"
+write_service_config vanishing
+start_service "$service" COM2=sim:fail-from=150
+await_retained relaycard/vanishing/availability online "COM2 open and the card answered"
+publish relaycard/vanishing/outputs/set 6
+await_journal "COM2 stopped answering" "the adapter vanished"
+await_retained relaycard/vanishing/availability offline "the adapter vanished"
+await_retained relaycard/vanishing/availability online "the port opened again"
+await_retained relaycard/vanishing/outputs/state 6 "the card read again"
+await_retained relaycard/vanishing/relay/2/state ON "the card read again"
+stop_service TERM 0
+
+begin_case "a pty the user may not open at first, with the modem-line stand-in's card"
+start_pty_holder "$hold_pty" "$work" || fail "no pseudo-terminal to stand in for COM2"
+pty=$held_pty
+settings_before=$(stty -F "$pty" -g)
+chmod 600 "$pty"
+write_service_config workbench
+# The user reads its own config and password file, and the stand-in writes its report.
+chmod 644 "$work/service.conf" "$work/service.password"
+: >"$work/card.txt"
+chmod 666 "$work/card.txt"
+show_on_failure "$work/card.txt" "what the card had"
+service_runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+start_service "$service" COM2="$pty" \
+  LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$work/card.txt" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+await_journal "COM2 did not open" "the pty refused to the user"
+await_retained relaycard/workbench/availability offline "the pty refused to the user"
+chmod 666 "$pty"
+await_retained relaycard/workbench/availability online "the pty open to the user"
+publish relaycard/workbench/outputs/set 5
+await_retained relaycard/workbench/outputs/state 5 "the card read back"
+grep -q -x "frame: latched 0x05" "$work/card.txt" || fail "the card did not latch 0x05"
+stop_service TERM 0
+[ "$(stty -F "$pty" -g)" = "$settings_before" ] || fail "the pty's settings were not given back"
+echo "offline while COM2 was gone or refused, online and republished from the card once it answered"

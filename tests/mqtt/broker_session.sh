@@ -94,12 +94,17 @@ client_options() {
 }
 tls_client_options=()
 
-# usage: publish TOPIC PAYLOAD [mosquitto_pub OPTION...]
+# usage: publish TOPIC PAYLOAD
 publish() {
+  publish_by "$1" -m "$2"
+}
+
+# usage: publish_by TOPIC mosquitto_pub_OPTION... (-f FILE, -n, -l)
+publish_by() {
   client_options
-  local topic=$1 payload=$2
-  shift 2
-  mosquitto_pub "${broker_options[@]}" -q 1 -t "$topic" -m "$payload" "$@"
+  local topic=$1
+  shift
+  mosquitto_pub "${broker_options[@]}" -q 1 -t "$topic" "$@"
 }
 
 # usage: retained TOPIC - the payload the broker holds for TOPIC, or nothing.

@@ -24,4 +24,13 @@ One small window sends the three relays as one frame, or a counting
 pattern every 500 ms. Without a card it talks to a simulated one and shows
 its outputs. relaycard-probe checks the port, the adapter and the card
 step by step without moving a relay.")
+# relaycard-mqtt: its settings file as a conffile, and the maintainer scripts
+# that make its system user (adduser where systemd-sysusers is missing).
+if(TARGET relaycard-mqtt)
+  set(relaycard_mqtt_control ${PROJECT_SOURCE_DIR}/packaging/mqtt)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${relaycard_mqtt_control}/conffiles ${relaycard_mqtt_control}/postinst
+    ${relaycard_mqtt_control}/prerm ${relaycard_mqtt_control}/postrm)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
+endif()
 include(CPack)

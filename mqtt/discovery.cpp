@@ -27,44 +27,75 @@ std::string JsonString(const std::string& text)
 
 namespace {
 
-std::string Field(const std::string& key, const std::string& value)
-{
-    return JsonString(key) + ":" + JsonString(value);
-}
+// A JSON object written field by field.
+class JsonObject {
+public:
+    JsonObject& Text(const std::string& key, const std::string& value) { return Json(key, JsonString(value)); }
+    JsonObject& Json(const std::string& key, const std::string& json)
+    {
+        text_ += text_.size() == 1 ? "" : ",";
+        text_ += JsonString(key);
+        text_ += ':';
+        text_ += json;
+        return *this;
+    }
+    std::string Done() const { return text_ + "}"; }
+
+private:
+    std::string text_ = "{";
+};
 
 std::string DeviceBlock(const std::string& name, const std::string& id)
 {
-    return "\"device\":{\"identifiers\":[" + JsonString("relaycard_" + id) + "]," +
-           Field("name", "Relay card " + name) + "," + Field("manufacturer", "relaycard") + "," +
-           Field("model", "Relay card on a serial port's I2C bus") + "," + Field("sw_version", RELAYCARD_VERSION) +
-           "}";
+    std::string identifiers = "[";
+    identifiers += JsonString("relaycard_" + id);
+    identifiers += "]";
+    return JsonObject()
+        .Json("identifiers", identifiers)
+        .Text("name", "Relay card " + name)
+        .Text("manufacturer", "relaycard")
+        .Text("model", "Relay card on a serial port's I2C bus")
+        .Text("sw_version", RELAYCARD_VERSION)
+        .Done();
 }
 
-std::string Availability(const Topics& topics)
+// Every entity is available exactly when the card is.
+JsonObject& WithAvailability(JsonObject& object, const Topics& topics)
 {
-    return Field("availability_topic", topics.availability) + "," + Field("payload_available", "online") + "," +
-           Field("payload_not_available", "offline");
+    return object.Text("availability_topic", topics.availability)
+        .Text("payload_available", "online")
+        .Text("payload_not_available", "offline");
 }
 
 Message SwitchConfig(int relay, const std::string& name, const std::string& id, const Topics& topics)
 {
     const std::string object = "relay" + std::to_string(relay);
-    return {"homeassistant/switch/relaycard_" + id + "/" + object + "/config",
-            "{" + Field("name", "Relay " + std::to_string(relay)) + "," +
-                Field("unique_id", "relaycard_" + id + "_" + object) + "," +
-                Field("command_topic", topics.RelaySet(relay)) + "," +
-                Field("state_topic", topics.RelayState(relay)) + "," + Field("payload_on", "ON") + "," +
-                Field("payload_off", "OFF") + "," + Field("state_on", "ON") + "," + Field("state_off", "OFF") +
-                ",\"optimistic\":false,\"retain\":false,\"qos\":1," + Availability(topics) + "," +
-                DeviceBlock(name, id) + "}"};
+    JsonObject config;
+    config.Text("name", "Relay " + std::to_string(relay))
+        .Text("unique_id", "relaycard_" + id + "_" + object)
+        .Text("command_topic", topics.RelaySet(relay))
+        .Text("state_topic", topics.RelayState(relay))
+        .Text("payload_on", "ON")
+        .Text("payload_off", "OFF")
+        .Text("state_on", "ON")
+        .Text("state_off", "OFF")
+        .Json("optimistic", "false")
+        .Json("retain", "false")
+        .Json("qos", "1");
+    WithAvailability(config, topics).Json("device", DeviceBlock(name, id));
+    return {"homeassistant/switch/relaycard_" + id + "/" + object + "/config", config.Done()};
 }
 
 Message SensorConfig(const std::string& name, const std::string& id, const Topics& topics)
 {
-    return {"homeassistant/sensor/relaycard_" + id + "/outputs/config",
-            "{" + Field("name", "Outputs") + "," + Field("unique_id", "relaycard_" + id + "_outputs") + "," +
-                Field("state_topic", topics.outputsState) + "," + Field("icon", "mdi:numeric") +
-                ",\"qos\":1," + Availability(topics) + "," + DeviceBlock(name, id) + "}"};
+    JsonObject config;
+    config.Text("name", "Outputs")
+        .Text("unique_id", "relaycard_" + id + "_outputs")
+        .Text("state_topic", topics.outputsState)
+        .Text("icon", "mdi:numeric")
+        .Json("qos", "1");
+    WithAvailability(config, topics).Json("device", DeviceBlock(name, id));
+    return {"homeassistant/sensor/relaycard_" + id + "/outputs/config", config.Done()};
 }
 
 }  // namespace

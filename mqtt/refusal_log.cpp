@@ -7,8 +7,17 @@ namespace mqtt {
 
 std::string RefusalLine(const std::string& topic, const std::string& payload, const std::string& problem)
 {
-    const std::string what = payload.empty() ? "an empty payload" : "'" + win32::PrintableText(payload, 32) + "'";
-    return "ignored " + what + " on " + win32::PrintableText(topic, 100) + ": " + problem;
+    std::string line = "ignored ";
+    if (payload.empty()) {
+        line += "an empty payload";
+    } else {
+        line += '\'';
+        line += win32::PrintableText(payload, 32);
+        line += '\'';
+    }
+    line += " on ";
+    line += win32::PrintableText(topic, 100);
+    return line + ": " + problem;
 }
 
 void RefusalLog::StartWindowIfOver(Clock::time_point now)

@@ -4,9 +4,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 # build/ is configured with its tests whichever command builds there: GoogleTest,
 # and libxcb for the window test's close request.
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
+# relaycard-mqtt is the MQTT client on libmosquitto.
+BUILD_PACKAGES+=(libmosquitto-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
 # accessibility bus and registry, and pyatspi as its client.
 TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi)
+# relaycard-mqtt against a real broker: Mosquitto, its clients and a test CA.
+TEST_PACKAGES+=(mosquitto mosquitto-clients openssl)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)
@@ -23,3 +27,5 @@ MSI_PACKAGE_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 wixl)
 QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli)
 # The checks of both packages in the test command (tests/package/).
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)
+# relaycard-mqtt's unit judged by systemd-analyze, its user made by systemd-sysusers.
+PACKAGE_TEST_PACKAGES+=(systemd)

@@ -111,6 +111,16 @@ void BrokerClient::WaitBeforeRetry(const std::string& why)
     changed_.wait_for(lock, wait, [this] { return stopping_.load(); });
 }
 
+std::string BrokerClient::NotTaken(int rc) const
+{
+    std::string words = "broker " + address_.host + ":" + std::to_string(address_.port) +
+                        " did not take the connection: " + Why(rc);
+    if (rc == MOSQ_ERR_TLS)
+        words += " (check that the CA file holds the CA that signed the broker's certificate, and that the host is "
+                 "the name in it)";
+    return words;
+}
+
 // The network thread: connect, then serve the socket until it fails, then
 // wait and connect again.
 void BrokerClient::Run()
@@ -130,9 +140,7 @@ void BrokerClient::Run()
         const bool wasConnected = connected_.exchange(false);
         if (disconnecting_)
             break;
-        WaitBeforeRetry(wasConnected ? "connection to the broker lost: " + Why(rc)
-                                     : "broker " + address_.host + ":" + std::to_string(address_.port) +
-                                           " did not take the connection: " + Why(rc));
+        WaitBeforeRetry(wasConnected ? "connection to the broker lost: " + Why(rc) : NotTaken(rc));
     }
 }
 
@@ -184,16 +192,19 @@ void BrokerClient::Publish(const std::string& topic, const std::string& payload,
                       retained);
 }
 
-void BrokerClient::PublishLastAndStop(const std::string& topic, const std::string& payload,
+bool BrokerClient::PublishLastAndStop(const std::string& topic, const std::string& payload,
                                       std::chrono::milliseconds timeout)
 {
+    bool delivered = false;
     if (connected_ && network_.joinable()) {
         int mid = 0;
         const int rc = mosquitto_publish(client_, &mid, topic.c_str(), static_cast<int>(payload.size()),
                                          payload.data(), kQos, true);
         std::unique_lock lock(mutex_);
         if (rc == MOSQ_ERR_SUCCESS)
-            changed_.wait_for(lock, timeout, [this, mid] { return delivered_.count(mid) != 0 || !connected_; });
+            delivered =
+                changed_.wait_for(lock, timeout, [this, mid] { return delivered_.count(mid) != 0 || !connected_; }) &&
+                delivered_.count(mid) != 0;
         lock.unlock();
         disconnecting_ = true;
         mosquitto_disconnect(client_);
@@ -203,6 +214,7 @@ void BrokerClient::PublishLastAndStop(const std::string& topic, const std::strin
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Stop();
+    return delivered;
 }
 
 void BrokerClient::Stop()

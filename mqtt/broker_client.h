@@ -54,8 +54,8 @@ public:
     void Publish(const std::string& topic, const std::string& payload, bool retained);
 
     // Publishes, waits until the broker has it (or Timeout), then disconnects
-    // and ends the network thread.
-    void PublishLastAndStop(const std::string& topic, const std::string& payload, std::chrono::milliseconds timeout);
+    // and ends the network thread. True when the broker had it.
+    bool PublishLastAndStop(const std::string& topic, const std::string& payload, std::chrono::milliseconds timeout);
 
 private:
     static void OnConnect(mosquitto*, void* self, int rc);
@@ -67,6 +67,7 @@ private:
     void Run();
     bool TryConnect(bool first);
     void WaitBeforeRetry(const std::string& why);
+    std::string NotTaken(int rc) const;
     void Stop();
 
     BrokerAddress address_;

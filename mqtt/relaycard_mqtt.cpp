@@ -92,7 +92,8 @@ int main(int argc, char** argv)
                   std::to_string(settings.Port()) + (settings.tls ? " (TLS)" : ""));
 
     mqtt::Service({name, settings.discovery}, broker, inbox).Run();
-    broker.PublishLastAndStop(topics.availability, "offline", kLastWordTimeout);
-    mqtt::Journal(std::string(SignalName(StopSignal)) + ": offline published, COM2 closed");
+    const bool told = broker.PublishLastAndStop(topics.availability, "offline", kLastWordTimeout);
+    mqtt::Journal(std::string(SignalName(StopSignal)) +
+                  (told ? ": offline published, COM2 closed" : ": the broker was not there to be told offline, COM2 closed"));
     return EXIT_SUCCESS;
 }

@@ -59,6 +59,8 @@ std::string BrokerClient::SetUp()
         return "cannot make an MQTT client: " + std::string(std::strerror(errno));
     mosquitto_threaded_set(client_, true);
     mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // A state goes out at once, not after the broker's delayed acknowledge of the one before.
+    mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_message_callback_set(client_, OnMessage);
     mosquitto_publish_callback_set(client_, OnPublish);
@@ -172,7 +174,9 @@ void BrokerClient::OnPublish(mosquitto*, void* self, int mid)
     auto& broker = *static_cast<BrokerClient*>(self);
     {
         const std::lock_guard lock(broker.mutex_);
-        broker.delivered_.insert(mid);
+        if (mid != broker.lastWord_)
+            return;
+        broker.lastWordDelivered_ = true;
     }
     broker.changed_.notify_all();
 }
@@ -197,14 +201,13 @@ bool BrokerClient::PublishLastAndStop(const std::string& topic, const std::strin
 {
     bool delivered = false;
     if (connected_ && network_.joinable()) {
-        int mid = 0;
-        const int rc = mosquitto_publish(client_, &mid, topic.c_str(), static_cast<int>(payload.size()),
-                                         payload.data(), kQos, true);
+        // Held while publishing, so that its acknowledge cannot come before its number is known.
         std::unique_lock lock(mutex_);
+        const int rc = mosquitto_publish(client_, &lastWord_, topic.c_str(), static_cast<int>(payload.size()),
+                                         payload.data(), kQos, true);
         if (rc == MOSQ_ERR_SUCCESS)
-            delivered =
-                changed_.wait_for(lock, timeout, [this, mid] { return delivered_.count(mid) != 0 || !connected_; }) &&
-                delivered_.count(mid) != 0;
+            delivered = changed_.wait_for(lock, timeout, [this] { return lastWordDelivered_ || !connected_; }) &&
+                        lastWordDelivered_;
         lock.unlock();
         disconnecting_ = true;
         mosquitto_disconnect(client_);

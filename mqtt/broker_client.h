@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,7 +80,9 @@ private:
     std::atomic<bool> disconnecting_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::set<int> delivered_;
+    // The message id of the offline said at the stop, and whether the broker has it.
+    int lastWord_ = -1;
+    bool lastWordDelivered_ = false;
     std::thread network_;
 };
 

@@ -14,6 +14,8 @@ TEST_PACKAGES+=(mosquitto mosquitto-clients openssl)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)
+# Figure 8: relaycard-mqtt against a broker.
+BENCH_PACKAGES+=(mosquitto python3)
 # The Windows build and its run under Wine; Wine's X libraries are only recommends of its own.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 fonts-wine python3 libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1)
 # scripts/run.sh on a machine with no display: the virtual screen its hint names.

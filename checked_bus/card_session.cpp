@@ -1,5 +1,6 @@
 #include "card_session.h"
 
+#include "figure_text.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "open_failure.h"
@@ -12,14 +13,6 @@ namespace {
 // The write address with the read bit.
 constexpr std::uint8_t kCardReadAddress = RelayCardAddress | 1;
 
-std::string DurationWords(std::chrono::steady_clock::duration duration)
-{
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-    if (micros < 10000)
-        return std::to_string(micros) + " us";
-    return std::to_string(micros / 1000) + " ms";
-}
-
 CardOpening Failed(std::string words)
 {
     CloseCard();
@@ -30,7 +23,7 @@ CardOpening WriteOnly(const std::string& why)
 {
     return {CardReach::WriteOnly,
             RelayPortName() + " " + why + ", so SDA cannot be read back: frames go out unconfirmed and the card's "
-                                          "outputs cannot be read",
+                                          "outputs cannot be read - relaycard-probe checks the adapter",
             {}};
 }
 
@@ -43,8 +36,8 @@ CardOpening Judged(const SdaReadBack& readBack)
                 readBack.clock};
     case CtsFollowing::Late:
         return {CardReach::Readable,
-                RelayPortName() + ": CTS follows SDA after " + DurationWords(readBack.lag) +
-                    ", so each sample waits " + DurationWords(readBack.clock.ctsSettle) +
+                RelayPortName() + ": CTS follows SDA after " + DurationText(readBack.lag) +
+                    ", so each sample waits " + DurationText(readBack.clock.ctsSettle) +
                     " for it; frames are confirmed by the card's acknowledge and read-back",
                 readBack.clock};
     case CtsFollowing::StaysOn:
@@ -59,7 +52,7 @@ CardOpening Judged(const SdaReadBack& readBack)
     return WriteOnly("reports CTS in no way known");
 }
 
-// The first line calls on the port, as the probe's modem-status check makes them.
+// The first line calls on the port: the lines set as I2CIdle sets them, then CTS asked.
 // expects: bus idle; leaves: bus idle
 CardOpening JudgedOpenPort()
 {
@@ -90,7 +83,7 @@ CardOpening OpenCard()
         return JudgedOpenPort();
     } catch (const AdapterStopped& stopped) {
         return Failed(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
-                      stopped.Failure().error + "): the adapter was unplugged or its driver failed");
+                      stopped.Failure().error + "): the adapter was unplugged or its driver failed - plug it in again");
     }
 }
 

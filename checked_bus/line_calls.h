@@ -35,7 +35,7 @@ bool TryModemStatus(DWORD& status, LineCallFailure& failure);
 // A port just opened: nothing is known yet of which calls it does.
 void ForgetLineCallsWorked();
 
-// Once the checks know the port does these: every failure throws AdapterStopped.
+// Once the port is known to do these: every failure throws AdapterStopped.
 void SetSdaChecked(bool level);
 void SetSclChecked(bool level);
 bool ReadSdaChecked();  // true when CTS is on (SDA high)

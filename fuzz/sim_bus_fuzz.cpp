@@ -130,7 +130,7 @@ private:
     {
         ++framesTold_;
         Require(frame.outputs == bench_.card->Outputs());
-        if (!frame.data.empty())
+        if (!frame.read && !frame.data.empty())
             Require(frame.data.back() == frame.outputs);
     }
 

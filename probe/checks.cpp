@@ -92,11 +92,6 @@ bool CheckModemLines()
     return true;
 }
 
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
 // 3. The lag is what the bus master does not allow for: it reads CTS once,
 // one line call after SCL rose.
 // expects: bus idle; leaves: bus idle. The clock the card check needs, or nothing.
@@ -107,7 +102,7 @@ std::optional<BusClock> CheckSdaReadBack(const std::string& driver)
         "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
     switch (readBack.following) {
     case CtsFollowing::AtOnce:
-        SayLine(follows + "; it shows each change at the first read, " + DurationText(Seconds(readBack.lag)) +
+        SayLine(follows + "; it shows each change at the first read, " + DurationText(readBack.lag) +
                 " after it.");
         return readBack.clock;
     case CtsFollowing::Late: {
@@ -115,7 +110,7 @@ std::optional<BusClock> CheckSdaReadBack(const std::string& driver)
                                        ? ", as the driver " + win32::PrintableText(driver) +
                                              " answers from the status its chip last sent"
                                        : std::string();
-        SayLine(follows + ", but a change shows on CTS only after " + DurationText(Seconds(readBack.lag)) + " (" +
+        SayLine(follows + ", but a change shows on CTS only after " + DurationText(readBack.lag) + " (" +
                 std::to_string(readBack.reads) + " reads)" + cached +
                 ": longer than one line call, so the relay program reads the card's acknowledge from a stale "
                 "CTS. Relays still switch (the program does not act on the acknowledge); the card check below waits "
@@ -159,7 +154,7 @@ bool CheckCard(const BusClock& clock)
     const std::string slowClock =
         clock.ctsSettle.count() == 0
             ? std::string()
-            : ", asked with the probe's slow clock, which waits " + DurationText(Seconds(clock.ctsSettle)) +
+            : ", asked with the probe's slow clock, which waits " + DurationText(clock.ctsSettle) +
                   " for CTS before each acknowledge";
     if (AddressAnswers(RelayCardAddress, clock)) {
         SayLine("Card: the relay card answers at address byte " + AddressByteText(RelayCardAddress) +

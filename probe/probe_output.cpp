@@ -37,15 +37,6 @@ bool Holds(const std::vector<std::uint8_t>& values, std::uint8_t value)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// Three significant figures of value in unit.
-std::string Figure(double value, const char* unit)
-{
-    char text[48];
-    const int decimals = value >= 99.95 ? 0 : (value >= 9.995 ? 1 : 2);
-    std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
-    return text;
-}
-
 }  // namespace
 
 void SayLine(const std::string& line)
@@ -78,29 +69,6 @@ std::string AddressListText(const std::vector<std::uint8_t>& addressBytes)
         text += AddressByteText(addressBytes[i]);
     }
     return text;
-}
-
-// The next unit up from 999.5 on, so that no figure rounds to "1000".
-constexpr double kNextUnit = 999.5;
-
-std::string DurationText(double seconds)
-{
-    if (seconds * 1e9 < kNextUnit)
-        return Figure(seconds * 1e9, "ns");
-    if (seconds * 1e6 < kNextUnit)
-        return Figure(seconds * 1e6, "us");
-    if (seconds * 1e3 < kNextUnit)
-        return Figure(seconds * 1e3, "ms");
-    return Figure(seconds, "s");
-}
-
-std::string RateText(double hertz)
-{
-    if (hertz < kNextUnit)
-        return Figure(hertz, "Hz");
-    if (hertz / 1e3 < kNextUnit)
-        return Figure(hertz / 1e3, "kHz");
-    return Figure(hertz / 1e6, "MHz");
 }
 
 std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "figure_text.h"  // DurationText, RateText
+
 // One line, flushed at once, so a user sees each check as it ends. On a
 // terminal that does not turn a newline into CR LF, it ends in CR LF.
 void SayLine(const std::string& line);
@@ -18,12 +20,6 @@ std::string AddressByteText(std::uint8_t addressByte);
 
 // "0x74", "0x44 and 0x74", "0x40, 0x44 and 0x74"
 std::string AddressListText(const std::vector<std::uint8_t>& addressBytes);
-
-// "850 ns", "12.3 us", "1.06 ms", "1.25 s": three significant figures (more from 1000 s).
-std::string DurationText(double seconds);
-
-// "333 Hz", "41.7 kHz", "2.08 MHz"
-std::string RateText(double hertz);
 
 // Address bytes in rows of eight even values, as i2cdetect lays out its table:
 // the address byte where a device answered, "--" where none did, blank where

@@ -51,6 +51,8 @@ void Decoder::Start(Levels before, Levels after)
     clockRose_ = false;
     shift_ = 0;
     haveAddress_ = false;
+    reading_ = false;
+    lastReadAcked_ = false;
     bytes_ = 0;
     event_.begin = event_.end = here_;
     Tell(repeated ? Event::Kind::RepeatedStart : Event::Kind::Start, before, after);
@@ -69,6 +71,7 @@ void Decoder::ClockFalls(Levels before, Levels after)
     event_.begin = cellBegin_;
     event_.end = here_;
     event_.address = !haveAddress_;
+    event_.read = reading_;
     cellBegin_ = here_;
     if (clocks_ < 8) {
         if (clocks_ == 0)
@@ -88,24 +91,32 @@ void Decoder::ClockFalls(Levels before, Levels after)
     event_.value = shift_;
     event_.acked = bit == 0;
     Tell(Event::Kind::Acknowledge, before, after);
+    if (haveAddress_)
+        lastReadAcked_ = reading_ && event_.acked;
+    else
+        reading_ = (shift_ & 1) != 0;
     haveAddress_ = true;
     ++bytes_;
     clocks_ = 0;
     shift_ = 0;
 }
 
-// Invariant: a frame ends only on a byte boundary, after at least its address.
+// Invariant: a frame ends only on a byte boundary, after at least its address,
+// and a read only after a byte the master did not acknowledge.
 void Decoder::EndFrame(Event::Kind how, Levels before, Levels after)
 {
-    if (clocks_ != 0 || !haveAddress_) {
+    if (clocks_ != 0 || !haveAddress_ || lastReadAcked_) {
         // Words only for a frame that needs them: a good frame ends with no allocation.
         const std::string name = how == Event::Kind::Stop ? "stop" : "repeated start";
         const std::string frame = std::to_string(framesEnded_ + 1);
         if (clocks_ != 0)
             words_ = name + " after " + std::to_string(clocks_) + " clocks of byte " + std::to_string(bytes_ + 1) +
                      " in frame " + frame;
-        else
+        else if (!haveAddress_)
             words_ = name + " right after the start: frame " + frame + " has no address byte";
+        else
+            words_ = name + " after a read byte the master acknowledged in frame " + frame +
+                     ": the last byte of a read is not acknowledged";
         event_.words = words_;
         Tell(Event::Kind::Violation, before, after);
         event_.words = {};

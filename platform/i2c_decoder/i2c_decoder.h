@@ -50,6 +50,10 @@ struct Event {
     std::uint8_t value = 0;  // Bit: 0 or 1; Byte, Acknowledge: the byte
     int bit = 0;             // Bit: 0 for the first (most significant) of the byte
     bool address = false;    // Bit, Byte, Acknowledge: of the frame's first byte
+    // Bit, Byte, Acknowledge: of a byte the addressed device sends (the address
+    // byte's R/W bit was 1); its acknowledge is the master's, and the master's
+    // not-acknowledge is how a read ends.
+    bool read = false;
     bool acked = false;      // Acknowledge: a receiver pulled SDA low
     std::string_view words;  // Violation: what is wrong, valid while the event is told
 };
@@ -88,6 +92,8 @@ private:
     bool sampled_ = true;        // SDA while the clock is high: a clock counts only once it falls
     std::uint8_t shift_ = 0;
     bool haveAddress_ = false;
+    bool reading_ = false;            // the address byte asked for a read
+    bool lastReadAcked_ = false;      // the master acknowledged the read byte before: it wants another
     int bytes_ = 0;                   // acknowledged in the frame
     std::uint64_t framesEnded_ = 0;   // for the words of a violation
     std::string words_;

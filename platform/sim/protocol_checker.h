@@ -16,9 +16,11 @@
 namespace sim {
 
 struct CheckedFrame {
-    std::uint8_t addressByte = 0;
-    std::vector<std::uint8_t> data;
-    std::vector<bool> acked;  // one per byte, the address byte first
+    std::uint8_t addressByte = 0;   // odd for a read
+    std::vector<std::uint8_t> data;  // written by the master, or in a read sent by the device
+    // One per byte, the address byte first. In a read a data byte's
+    // acknowledge is the master's: false on the last byte is the read's end.
+    std::vector<bool> acked;
     bool stopped = false;     // ended by a stop (not a repeated start)
 };
 

@@ -27,7 +27,8 @@ std::string StripItem::Label() const
     case Kind::Data: return Hex(value);
     case Kind::ReadWrite: return value ? "R" : "W";
     case Kind::Ack: return "A";
-    case Kind::Nack: return "N";
+    case Kind::Nack:
+    case Kind::ReadEnd: return "N";
     }
     return "?";
 }
@@ -64,8 +65,9 @@ void FrameStrip::OnI2cEvent(const i2c::Event& event)
         ByteDecoded(event);
         break;
     case Event::Kind::Acknowledge:
-        // A receiver pulls SDA low to acknowledge.
-        Add(event.acked ? Kind::Ack : Kind::Nack, event.begin, event.end, event.acked ? 0 : 1);
+        // A receiver pulls SDA low to acknowledge; in a read the master is the receiver.
+        Add(event.acked ? Kind::Ack : (event.read ? Kind::ReadEnd : Kind::Nack), event.begin, event.end,
+            event.acked ? 0 : 1);
         break;
     case Event::Kind::Violation:
         current_.flagged = true;

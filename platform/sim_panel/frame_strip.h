@@ -28,6 +28,7 @@ struct StripItem {
         Data,           // the data byte's value
         Ack,            // A: SDA was low at the acknowledge clock
         Nack,           // N: nobody pulled SDA low there
+        ReadEnd,        // N: the master's not-acknowledge after a byte it read, as a read ends
     };
 
     Kind kind = Kind::Start;

@@ -23,6 +23,7 @@ QString ItemWords(const StripItem& item)
     case Kind::Data: return QStringLiteral("data ") + label;
     case Kind::Ack: return QStringLiteral("acknowledged");
     case Kind::Nack: return QStringLiteral("not acknowledged");
+    case Kind::ReadEnd: return QStringLiteral("not acknowledged by the master, as a read ends");
     default: return label;  // a mark the strip draws that has no words of its own yet
     }
 }

@@ -50,7 +50,8 @@ QColor FieldFill(Kind kind)
     case Kind::Address: return {255, 236, 160};
     case Kind::ReadWrite: return {255, 210, 160};
     case Kind::Data: return {190, 235, 190};
-    case Kind::Ack: return {185, 225, 240};
+    case Kind::Ack:
+    case Kind::ReadEnd: return {185, 225, 240};
     case Kind::Nack: return {245, 200, 200};
     default: return {215, 215, 230};  // the bus conditions
     }

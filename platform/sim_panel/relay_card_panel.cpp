@@ -92,7 +92,7 @@ void RelayCardPanel::ShowFrame(const sim::CardFrame& frame)
 {
     // The card counts the frame before it tells its observers.
     frameCount_->setText(FrameCountText(card_.FramesReceived()));
-    if (!frame.data.empty())
+    if (!frame.read && !frame.data.empty())
         lastByte_->setText(QStringLiteral("last byte: 0x") + HexByte(frame.data.back()));
     ShowOutputs(frame.outputs);
 }

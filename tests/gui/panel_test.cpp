@@ -394,6 +394,31 @@ private slots:
         QCOMPARE(console.Bench()->card->Outputs(), 0x01);
     }
 
+    // A read is counted as a frame; the card latched nothing in it, so the last
+    // byte and the outputs stay as written, even where a pin reads back low.
+    void AReadOfTheCardLatchesNothing()
+    {
+        ConsoleOnSimulatedCard console;
+        auto panel = console.Panel();
+        QVERIFY(panel);
+        auto* frames = panel->findChild<QLabel*>(QStringLiteral("FrameCount"));
+        auto* lastByte = panel->findChild<QLabel*>(QStringLiteral("LastByte"));
+        auto* output1 = panel->findChild<Lamp*>(QStringLiteral("P1"));
+        QVERIFY(frames && lastByte && output1);
+        SendRelayFrame(0x07);
+        console.Bench()->card->HoldPinsLow(0x02);
+        {
+            BitMaster master(console.Bench()->bus);
+            master.Start();
+            master.WriteByte(0x71);
+            QCOMPARE(master.ReadByte(false), std::uint8_t{0x05});
+            master.Stop();
+        }
+        QCOMPARE(frames->text(), QStringLiteral("frames: 2"));
+        QCOMPARE(lastByte->text(), QStringLiteral("last byte: 0x07"));
+        QVERIFY(output1->IsLit());
+    }
+
     // Each case on a card of its own, so that the checker's frame numbers start afresh.
     void TheStripReadsAsTheLastFrameInWords()
     {
@@ -421,6 +446,24 @@ private slots:
                  master.Stop();
              },
              QStringLiteral("start, address 0x38 write, acknowledged, stop; stop after 3 clocks of byte 2 in frame 1")},
+            {"a read of the card, ended by the master's not-acknowledge",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x71);
+                 master.ReadByte(false);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x38 read, acknowledged, data 0xFF, not acknowledged by the master, as a "
+                            "read ends, stop")},
+            {"a read whose last byte the master acknowledged, flagged",
+             [](BitMaster& master) {
+                 master.Start();
+                 master.WriteByte(0x71);
+                 master.ReadByte(true);
+                 master.Stop();
+             },
+             QStringLiteral("start, address 0x38 read, acknowledged, data 0xFF, acknowledged, stop; stop after a read "
+                            "byte the master acknowledged in frame 1: the last byte of a read is not acknowledged")},
         };
         for (const Case& c : cases) {
             ConsoleOnSimulatedCard console;

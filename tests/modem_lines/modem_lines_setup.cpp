@@ -36,6 +36,7 @@ Setup SetupFromEnvironment()
         std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_CTS_CACHE_US").c_str(), nullptr, 10));
     setup.refuseLines = Variable("MODEM_LINES_REFUSE_LINES") == "1";
     setup.cardAddressByte = AddressByteOf(Variable("MODEM_LINES_CARD"), 0x70);
+    setup.pinsHeldLow = static_cast<std::uint8_t>(std::strtoul(Variable("MODEM_LINES_PINS_LOW").c_str(), nullptr, 0));
     setup.latency = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_LATENCY_US").c_str(), nullptr, 10));
     setup.refuseRate = Variable("MODEM_LINES_REFUSE_RATE") == "1";
     setup.reportPath = Variable("MODEM_LINES_REPORT");

@@ -8,6 +8,7 @@
 //                                 TIOCMSET fail with EOPNOTSUPP), as on a cdc_acm
 //                                 device with the control-line quirk
 //   MODEM_LINES_CARD=0x74         the card's address byte (default 0x70), or "none"
+//   MODEM_LINES_PINS_LOW=0x02     the card's pins held low from outside: they read back low
 //   MODEM_LINES_LATENCY_US=1000   each line call takes this long, as on a USB adapter
 //   MODEM_LINES_REFUSE_RATE=1     the port refuses every baud rate, as a Windows
 //                                 driver may refuse 91200
@@ -35,6 +36,7 @@ struct Setup {
     std::chrono::microseconds ctsCache{0};
     bool refuseLines = false;
     std::optional<std::uint8_t> cardAddressByte = 0x70;  // nullopt: no card on the bus
+    std::uint8_t pinsHeldLow = 0;
     std::chrono::microseconds latency{0};
     bool refuseRate = false;
     std::string reportPath;

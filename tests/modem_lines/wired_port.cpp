@@ -10,7 +10,9 @@ std::unique_ptr<sim::RelayCard> CardOn(sim::I2cBus& bus, const Setup& setup)
 {
     if (!setup.cardAddressByte)
         return nullptr;
-    return std::make_unique<sim::RelayCard>(bus, *setup.cardAddressByte);
+    auto card = std::make_unique<sim::RelayCard>(bus, *setup.cardAddressByte);
+    card->HoldPinsLow(setup.pinsHeldLow);
+    return card;
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ const BadPort kPorts[] = {
      "/socket): not a serial port (a socket)"},
     {"fail_from_of_20_digits", [](Workbench&) { return "sim:fail-from=99999999999999999999"; },
      "COM2: COM2=sim:fail-from=99999999999999999999: the line operation is out of range - use 1 to 18446744073709551615"},
+    {"pins_low_past_eight_pins", [](Workbench&) { return "sim:pins-low=0x100"; },
+     "COM2: COM2=sim:pins-low=0x100: the mask is more than the card's eight pins - use 0x00 to 0xFF"},
     {"carriage_return_in_value", [](Workbench&) { return "sim\rOK fake"; }, "COM2: COM2=sim\\x0DOK fake is not understood"},
     {"escape_sequence_in_path", [](Workbench& w) { return w.dir.File("tty\x1b[2J"); },
      "/tty\\x1B[2J): No such device - is the adapter plugged in?"},

@@ -111,6 +111,75 @@ TEST_F(Checked, TellsItsEventsInTheOrderTheBusWentThem)
     EXPECT_EQ(told.words, expected);
 }
 
+// A read: the master sends the read address, the card its pins; the master's
+// not-acknowledge ends the read as it should, and breaks no rule.
+TEST_F(Checked, AReadIsRecordedWithTheBytesTheCardSentAndTheMastersNotAcknowledge)
+{
+    Frame(0xA5);
+    EventWords told(checker);
+    master.Start();
+    master.WriteByte(0x71);
+    master.ReadByte(true);
+    master.ReadByte(false);
+    master.Stop();
+
+    ASSERT_EQ(checker.FrameCount(), 2u);
+    const sim::CheckedFrame& frame = checker.RecentFrames().back();
+    EXPECT_EQ(frame.addressByte, 0x71);
+    EXPECT_EQ(frame.data, (std::vector<std::uint8_t>{0xA5, 0xA5}));
+    EXPECT_EQ(frame.acked, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(checker.ViolationCount(), 0u) << LastViolation();
+
+    std::vector<std::string> expected{"S"};
+    for (const auto& [byte, ack] : {std::pair{0x71, "A0x71"}, std::pair{0xA5, "A0xA5"}, std::pair{0xA5, "N0xA5"}}) {
+        const auto bits = EventWords::BitsOf(static_cast<std::uint8_t>(byte));
+        expected.insert(expected.end(), bits.begin(), bits.end());
+        expected.push_back(std::string(ack).replace(0, 1, "B"));
+        expected.push_back(ack);
+    }
+    expected.push_back("P");
+    EXPECT_EQ(told.words, expected);
+}
+
+// The decoder marks what the device sent: the bytes after a read address, never the address itself.
+class ReadMarks : public i2c::EventSink {
+public:
+    explicit ReadMarks(sim::ProtocolChecker& checker) : checker_(checker) { checker_.AddEventSink(this); }
+    ~ReadMarks() override { checker_.RemoveEventSink(this); }
+    void OnI2cEvent(const i2c::Event& event) override
+    {
+        if (event.kind == i2c::Event::Kind::Byte)
+            marks.push_back(event.read);
+    }
+    std::vector<bool> marks;  // one per byte
+
+private:
+    sim::ProtocolChecker& checker_;
+};
+
+TEST_F(Checked, OnlyTheBytesAfterAReadAddressAreMarkedAsRead)
+{
+    ReadMarks told(checker);
+    Frame(0x05);
+    master.Start();
+    master.WriteByte(0x71);
+    master.ReadByte(false);
+    master.Stop();
+    Frame(0x06);
+    EXPECT_EQ(told.marks, (std::vector<bool>{false, false, false, true, false, false}));
+}
+
+TEST_F(Checked, AReadWhoseLastByteTheMasterAcknowledgedIsAViolation)
+{
+    master.Start();
+    master.WriteByte(0x71);
+    master.ReadByte(true);  // the card's power-on 0xFF: its next bit 1 leaves SDA free for the stop
+    master.Stop();
+    EXPECT_EQ(checker.ViolationCount(), 1u);
+    EXPECT_EQ(LastViolation(),
+              "stop after a read byte the master acknowledged in frame 1: the last byte of a read is not acknowledged");
+}
+
 struct BrokenFrame {
     int bitsOfLastByte;  // of the byte after the address
     bool endWithStop;

@@ -102,7 +102,8 @@ TEST_F(CardRead, PinsHeldLowFromOutsideReadLowAndTheRestReadAsWritten)
     struct Case {
         std::uint8_t written, heldLow, reads;
     };
-    for (const Case c : {Case{0x07, 0x02, 0x05}, Case{0xFF, 0x81, 0x7E}, Case{0x00, 0x01, 0x00}, Case{0x05, 0x00, 0x05}}) {
+    const Case cases[] = {{0x07, 0x02, 0x05}, {0xFF, 0x81, 0x7E}, {0x00, 0x01, 0x00}, {0x05, 0x00, 0x05}};
+    for (const Case c : cases) {
         card.HoldPinsLow(c.heldLow);
         Frame({0x70, c.written});
         EXPECT_EQ(Read(1), std::vector<std::uint8_t>{c.reads}) << "written " << int(c.written) << ", held low "

@@ -77,7 +77,8 @@ protected:
     // (the step before the clock's fall), and SCL fell at the item's end.
     void ExpectEveryClockOnTheTraces(const StripFrame& frame) const
     {
-        for (const StripItem* clock : OfKinds(frame, {Kind::AddressBit, Kind::ReadWrite, Kind::DataBit, Kind::Ack, Kind::Nack})) {
+        for (const StripItem* clock :
+             OfKinds(frame, {Kind::AddressBit, Kind::ReadWrite, Kind::DataBit, Kind::Ack, Kind::Nack, Kind::ReadEnd})) {
             ASSERT_GE(clock->end, 1u);
             ASSERT_LT(clock->end, frame.steps.size());
             const sim::BusLevels high = frame.steps[clock->end - 1];
@@ -183,6 +184,30 @@ TEST_F(Strip, AnotherAddressIsNotAcknowledgedByTheCard)
     EXPECT_EQ(Labels(strip.LastFrame()),
               (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "1", "0x39", "W", "N", "0", "0", "0",
                                         "0", "0", "1", "0", "1", "0x05", "N", "P"}));
+}
+
+// A read of the card: the address with R, the card's acknowledge, the byte it
+// sent, and the master's not-acknowledge as the read's normal end.
+TEST_F(Strip, AReadShowsTheByteTheCardSentAndEndsWithTheMastersNotAcknowledge)
+{
+    Frame(0x05);
+    master.Start();
+    master.WriteByte(0x71);
+    master.ReadByte(false);
+    master.Stop();
+
+    const StripFrame& frame = strip.LastFrame();
+    std::vector<std::string> labels{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "R", "A"};
+    for (const std::string& label : ByteLabels(0x05))
+        labels.push_back(label);
+    labels.insert(labels.end(), {"N", "P"});
+    EXPECT_EQ(Labels(frame), labels);
+    const auto ends = OfKinds(frame, {Kind::ReadEnd, Kind::Nack});
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]->kind, Kind::ReadEnd) << "the master's not-acknowledge is no missing answer";
+    EXPECT_FALSE(frame.flagged);
+    EXPECT_TRUE(frame.verdicts.empty());
+    ExpectEveryClockOnTheTraces(frame);
 }
 
 struct BrokenCase {

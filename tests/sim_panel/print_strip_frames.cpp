@@ -1,5 +1,6 @@
 // Sends relays 1 and 3 and a few more bytes through the bus driver to
-// whatever COM2 is (sim or sim:empty), and prints what the frame strip
+// whatever COM2 is (sim or sim:empty), reads the card back with the checked
+// read frame, and prints what the frame strip
 // decoded of each frame, item by item, in the words and the order in which
 // sigrok-cli's I2C decoder annotates a frame: a byte's bits as it ends, least
 // significant first, R/W before the address. A shell test sets COM2_TRACE and
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_frames.h"
 #include "frame_strip.h"
 #include "i2c.h"
 #include "relay_control.h"
@@ -34,6 +36,7 @@ void PrintFrame(const StripFrame& frame)
         bits.clear();
     };
     std::string address;
+    bool read = false;
     for (const StripItem& item : frame.items) {
         switch (item.kind) {
         case Kind::Start: std::printf("Start\n"); break;
@@ -43,6 +46,7 @@ void PrintFrame(const StripFrame& frame)
         case Kind::DataBit: bits.push_back(item.Label()); break;
         case Kind::Address: address = Hex(item.value); break;
         case Kind::ReadWrite:
+            read = item.value != 0;
             bits.push_back(item.value ? "1" : "0");
             printBits();
             std::printf("%s\nAddress %s: %s\n", item.value ? "Read" : "Write", item.value ? "read" : "write",
@@ -50,10 +54,11 @@ void PrintFrame(const StripFrame& frame)
             break;
         case Kind::Data:
             printBits();
-            std::printf("Data write: %s\n", Hex(item.value).c_str());
+            std::printf("Data %s: %s\n", read ? "read" : "write", Hex(item.value).c_str());
             break;
         case Kind::Ack: std::printf("ACK\n"); break;
-        case Kind::Nack: std::printf("NACK\n"); break;
+        case Kind::Nack:
+        case Kind::ReadEnd: std::printf("NACK\n"); break;
         }
     }
 }
@@ -74,6 +79,7 @@ int main()
         SendRelayState(true, false, true);
         for (const std::uint8_t byte : {0x00, 0xFF, 0xA5})
             SendRelayFrame(byte);
+        ReadFrame(RelayCardAddress | 1);
     }
     // A record past the last stop: at the trace's very end the decoder would not see it.
     I2CIdle();

@@ -13,6 +13,7 @@ public:
     explicit RecordingBackend(std::vector<std::string>& calls) : calls_(calls) {}
 
     DWORD modemStatus = MS_CTS_ON;
+    std::vector<DWORD> modemStatusScript;  // answered first, one a read, before modemStatus
     bool modemStatusFails = false;
     bool dtr = true;
     bool rts = true;
@@ -29,7 +30,7 @@ public:
     bool ModemStatus(DWORD& status) override
     {
         calls_.push_back("R");
-        status = modemStatus;
+        status = scriptRead_ < modemStatusScript.size() ? modemStatusScript[scriptRead_++] : modemStatus;
         return !modemStatusFails;
     }
     // SetCommState's line control is no call of the bus driver's.
@@ -38,6 +39,7 @@ public:
 
 private:
     std::vector<std::string>& calls_;
+    std::size_t scriptRead_ = 0;
 };
 
 // Makes a RecordingBackend the open port for one scope.

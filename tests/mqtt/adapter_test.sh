@@ -8,7 +8,10 @@
 #  - a pty with the modem-line stand-in's card, which relaycard-mqtt, run as
 #    a normal user, may not open at first (a device's permissions, as a user
 #    outside dialout meets them); once it may, the card answers, the command
-#    reaches it, and SIGTERM gives the port back with its settings.
+#    reaches it (one that came while it was offline does not), and SIGTERM
+#    gives the port back with its settings;
+#  - the same pty on an adapter whose CTS is not wired: no read-back, so
+#    offline, and the port left closed.
 # usage: adapter_test.sh SERVICE MODEM_LINES_LIB HOLD_PTY WORK_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -52,11 +55,24 @@ start_service "$service" COM2="$pty" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 await_journal "COM2 did not open" "the pty refused to the user"
 await_retained relaycard/workbench/availability offline "the pty refused to the user"
+publish relaycard/workbench/relay/1/set ON
+await_journal "1 command(s) not carried out: the card on COM2 is offline" "a command while the card is offline"
 chmod 666 "$pty"
 await_retained relaycard/workbench/availability online "the pty open to the user"
 publish relaycard/workbench/outputs/set 5
 await_retained relaycard/workbench/outputs/state 5 "the card read back"
-grep -q -x "frame: latched 0x05" "$work/card.txt" || fail "the card did not latch 0x05"
+[ "$(grep -c "latched" "$work/card.txt")" = 1 ] && grep -q -x "frame: latched 0x05" "$work/card.txt" ||
+  fail "the card latched other than the one 0x05"
 stop_service TERM 0
 [ "$(stty -F "$pty" -g)" = "$settings_before" ] || fail "the pty's settings were not given back"
+
+begin_case "an adapter whose CTS is not wired to SDA: nothing can be read back"
+: >"$work/service.log"
+start_service "$service" COM2="$pty" \
+  LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_CTS=unwired \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+await_journal "relaycard-mqtt needs the read-back, so it leaves COM2 closed" "CTS unwired"
+await_retained relaycard/workbench/availability offline "CTS unwired"
+stop_service TERM 0
+[ "$(stty -F "$pty" -g)" = "$settings_before" ] || fail "the pty's settings were not given back after CTS unwired"
 echo "offline while COM2 was gone or refused, online and republished from the card once it answered"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How relaycard-mqtt ends: SIGTERM publishes offline itself and exits 0; a
-# restart brings the same unique ids back, and the card's states; SIGKILL
-# leaves offline to the broker, which publishes the last will.
+# restart brings the same unique ids back, and the card's states; Home
+# Assistant saying online gets the discovery configs again; SIGKILL leaves
+# offline to the broker, which publishes the last will.
 # usage: stop_test.sh SERVICE WORK_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -45,6 +46,13 @@ await_retained relaycard/lab/availability online "the second start"
 # A new process is a new simulated card, whose pins come up high.
 await_retained relaycard/lab/outputs/state 255 "the second start"
 [ "$(discovery_ids)" = "$ids_before" ] || fail "the unique ids were '$ids_before', now '$(discovery_ids)'"
+
+begin_case "Home Assistant starts again"
+publish_by homeassistant/switch/relaycard_lab/relay3/config -r -n
+[ -z "$(retained homeassistant/switch/relaycard_lab/relay3/config)" ] || fail "the config was not cleared"
+publish homeassistant/status online
+await '[' -n "$(retained homeassistant/switch/relaycard_lab/relay3/config)" ']' ||
+  fail "the discovery config was not published again when Home Assistant said online"
 
 begin_case "SIGKILL"
 kill -KILL "$service_pid"

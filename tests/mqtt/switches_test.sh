@@ -71,8 +71,8 @@ if grep -v -x -E 'Start, Address write: 38, ACK, Data write: [0-9A-F]{2}, ACK, S
   fail "frames other than whole writes and reads: $(head -n 3 "$work/odd-frames.txt")"
 fi
 
-begin_case "a pin held low: relay 2 is asked on, the card latches it, its pin reads off"
-write_service_config bench-2
+begin_case "a pin held low: relay 2 is asked on, the card latches it, its pin reads off; no discovery"
+write_service_config bench-2 "no-discovery = yes"
 trace="$work/held-low.vcd"
 start_service "$service" COM2=sim:pins-low=0x02 "COM2_TRACE=$trace"
 await_retained relaycard/bench-2/availability online "COM2 open and the card answered"
@@ -85,5 +85,6 @@ sleep 0.5
   fail "relay 2 is held as '$(retained relaycard/bench-2/relay/2/state)', not OFF as its pin reads"
 [ "$(retained relaycard/bench-2/outputs/state)" = 0 ] ||
   fail "the outputs are held as '$(retained relaycard/bench-2/outputs/state)', not 0 as the pins read"
+[ -z "$(retained homeassistant/switch/relaycard_bench-2/relay1/config)" ] || fail "no-discovery published discovery"
 stop_service TERM 0
 echo "each command reached the card as one whole frame; the states held are the card's read-back"

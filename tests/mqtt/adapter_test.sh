@@ -13,11 +13,16 @@
 #  - the same pty on an adapter whose CTS is not wired: no read-back, so
 #    offline, and the port left closed.
 # usage: adapter_test.sh SERVICE MODEM_LINES_LIB HOLD_PTY WORK_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
 source "$here/../support/pty_holder.sh"
+# shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service modem_lines hold_pty work -- "$@"
 fresh_dir "$work"
@@ -61,8 +66,9 @@ chmod 666 "$pty"
 await_retained relaycard/workbench/availability online "the pty open to the user"
 publish relaycard/workbench/outputs/set 5
 await_retained relaycard/workbench/outputs/state 5 "the card read back"
-[ "$(grep -c "latched" "$work/card.txt")" = 1 ] && grep -q -x "frame: latched 0x05" "$work/card.txt" ||
+if [ "$(grep -c "latched" "$work/card.txt")" != 1 ] || ! grep -q -x "frame: latched 0x05" "$work/card.txt"; then
   fail "the card latched other than the one 0x05"
+fi
 stop_service TERM 0
 [ "$(stty -F "$pty" -g)" = "$settings_before" ] || fail "the pty's settings were not given back"
 

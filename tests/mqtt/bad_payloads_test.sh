@@ -4,11 +4,16 @@
 # sent to the card (its line trace holds no write frame), and a flood of them
 # gives no more than the journal's limit of lines.
 # usage: bad_payloads_test.sh SERVICE WORK_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$here/../support/trace_reading.sh"
+# shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service work -- "$@"
 fresh_dir "$work"

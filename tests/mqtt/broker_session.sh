@@ -3,6 +3,7 @@
 # localhost port, relaycard-mqtt started against it, and the other side
 # (mosquitto_pub, mosquitto_sub) with bounded waits. Needs test_script.sh
 # sourced first, and $work.
+# shellcheck disable=SC2154  # work is the sourcing test's
 
 broker_pid=
 service_pid=
@@ -61,6 +62,7 @@ make_broker_user() {
 # usage: start_broker [CONFIG_LINE...]
 # On $broker_port (a free one unless set), users from make_broker_user, nothing
 # kept across restarts. The lines go into its listener's section.
+# shellcheck disable=SC2120  # most brokers take no extra line
 start_broker() {
   [ -n "$broker_port" ] || broker_port=$(free_port)
   [ -s "$work/broker.passwd" ] || make_broker_user

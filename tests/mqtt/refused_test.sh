@@ -4,10 +4,14 @@
 # broker whose certificate is not signed by the CA it was given, or not by one
 # in the system's store, while the right CA file gets it online over TLS.
 # usage: refused_test.sh SERVICE WORK_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service work -- "$@"
 fresh_dir "$work"

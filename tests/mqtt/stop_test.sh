@@ -4,10 +4,14 @@
 # Assistant saying online gets the discovery configs again; SIGKILL leaves
 # offline to the broker, which publishes the last will.
 # usage: stop_test.sh SERVICE WORK_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service work -- "$@"
 fresh_dir "$work"

@@ -6,11 +6,16 @@
 # discovery configs hold what Home Assistant documents, and the password
 # stands in no command line or environment.
 # usage: switches_test.sh SERVICE WORK_DIR
+# shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$here/../support/test_script.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$here/../support/trace_reading.sh"
+# shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service work -- "$@"
 fresh_dir "$work"

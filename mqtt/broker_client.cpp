@@ -6,6 +6,7 @@
 #include <mosquitto.h>
 
 #include "journal.h"
+#include "printable_text.h"
 
 namespace mqtt {
 
@@ -100,8 +101,7 @@ bool BrokerClient::TryConnect(bool first)
                          : mosquitto_reconnect_async(client_);
     if (rc == MOSQ_ERR_SUCCESS)
         return true;
-    WaitBeforeRetry("broker " + address_.host + ":" + std::to_string(address_.port) + " cannot be reached: " +
-                    Why(rc));
+    WaitBeforeRetry("broker " + Where() + " cannot be reached: " + Why(rc));
     return false;
 }
 
@@ -113,10 +113,14 @@ void BrokerClient::WaitBeforeRetry(const std::string& why)
     changed_.wait_for(lock, wait, [this] { return stopping_.load(); });
 }
 
+std::string BrokerClient::Where() const
+{
+    return win32::PrintableText(address_.host) + ":" + std::to_string(address_.port);
+}
+
 std::string BrokerClient::NotTaken(int rc) const
 {
-    std::string words = "broker " + address_.host + ":" + std::to_string(address_.port) +
-                        " did not take the connection: " + Why(rc);
+    std::string words = "broker " + Where() + " did not take the connection: " + Why(rc);
     if (rc == MOSQ_ERR_TLS)
         words += " (check that the CA file holds the CA that signed the broker's certificate, and that the host is "
                  "the name in it)";
@@ -157,7 +161,7 @@ void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
     for (const std::string& subscription : broker.subscriptions_)
         mosquitto_subscribe(client, nullptr, subscription.c_str(), kQos);
     broker.connected_ = true;
-    Journal("connected to broker " + broker.address_.host + ":" + std::to_string(broker.address_.port));
+    Journal("connected to broker " + broker.Where());
     broker.handlers_.connected();
 }
 

@@ -67,6 +67,7 @@ private:
     bool TryConnect(bool first);
     void WaitBeforeRetry(const std::string& why);
     std::string NotTaken(int rc) const;
+    std::string Where() const;  // host:port, for the journal
     void Stop();
 
     BrokerAddress address_;

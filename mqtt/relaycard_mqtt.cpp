@@ -14,6 +14,7 @@
 #include "inbox.h"
 #include "journal.h"
 #include "password_file.h"
+#include "printable_text.h"
 #include "program_end.h"
 #include "refusal_log.h"
 #include "service.h"
@@ -30,6 +31,35 @@ int Refuse(const std::string& problem)
 {
     mqtt::Journal(problem);
     return kWrongSetting;
+}
+
+// What the broker's thread does with a message: a command into the inbox, a
+// payload that is none into the journal, Home Assistant's start as news.
+mqtt::BrokerHandlers HandlersFor(const mqtt::Topics& topics, mqtt::Inbox& inbox, mqtt::RefusalLog& refusals)
+{
+    mqtt::BrokerHandlers handlers;
+    handlers.connected = [&inbox] { inbox.Connected(); };
+    handlers.message = [&topics, &inbox, &refusals](const std::string& topic, const std::string& payload) {
+        if (topic == mqtt::kHomeAssistantStatus) {
+            if (payload == "online")
+                inbox.HomeAssistantStarted();
+            return;
+        }
+        const mqtt::CommandReading command = mqtt::ReadCommand(topics, topic, payload);
+        if (command.understood)
+            inbox.Put(command.command);
+        else
+            refusals.Refused(topic, payload, command.problem);
+    };
+    return handlers;
+}
+
+std::vector<std::string> SubscriptionsFor(const mqtt::Topics& topics, bool discovery)
+{
+    std::vector<std::string> subscriptions{topics.relaySetFilter, topics.outputsSet};
+    if (discovery)
+        subscriptions.emplace_back(mqtt::kHomeAssistantStatus);
+    return subscriptions;
 }
 
 }  // namespace
@@ -68,30 +98,15 @@ int main(int argc, char** argv)
     const mqtt::Topics topics(name);
     mqtt::Inbox inbox;
     mqtt::RefusalLog refusals;
-    mqtt::BrokerHandlers handlers;
-    handlers.connected = [&inbox] { inbox.Connected(); };
-    handlers.message = [&](const std::string& topic, const std::string& payload) {
-        if (topic == mqtt::kHomeAssistantStatus) {
-            if (payload == "online")
-                inbox.HomeAssistantStarted();
-            return;
-        }
-        const mqtt::CommandReading command = mqtt::ReadCommand(topics, topic, payload);
-        if (command.understood)
-            inbox.Put(command.command);
-        else
-            refusals.Refused(topic, payload, command.problem);
-    };
-    std::vector<std::string> subscriptions{topics.relaySetFilter, topics.outputsSet};
-    if (settings.discovery)
-        subscriptions.emplace_back(mqtt::kHomeAssistantStatus);
-    mqtt::BrokerClient broker(address, subscriptions, topics.availability, handlers);
+    mqtt::BrokerClient broker(address, SubscriptionsFor(topics, settings.discovery), topics.availability,
+                              HandlersFor(topics, inbox, refusals));
     if (const std::string problem = broker.Start(); !problem.empty())
         return Refuse(problem);
-    mqtt::Journal("relaycard-mqtt " RELAYCARD_VERSION " for card " + name + " on broker " + settings.host + ":" +
+    mqtt::Journal("relaycard-mqtt " RELAYCARD_VERSION " for card " + name + " on broker " +
+                  win32::PrintableText(settings.host) + ":" +
                   std::to_string(settings.Port()) + (settings.tls ? " (TLS)" : ""));
 
-    mqtt::Service({name, settings.discovery}, broker, inbox).Run();
+    mqtt::Service({name, settings.discovery}, broker, inbox, refusals).Run();
     const bool told = broker.PublishLastAndStop(topics.availability, "offline", kLastWordTimeout);
     mqtt::Journal(std::string(SignalName(StopSignal)) +
                   (told ? ": offline published, COM2 closed" : ": the broker was not there to be told offline, COM2 closed"));

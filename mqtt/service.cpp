@@ -18,8 +18,8 @@ constexpr std::chrono::milliseconds kSignalLook{100};
 
 }  // namespace
 
-Service::Service(ServiceSetup setup, BrokerClient& broker, Inbox& inbox)
-    : setup_(std::move(setup)), topics_(setup_.name), broker_(broker), inbox_(inbox)
+Service::Service(ServiceSetup setup, BrokerClient& broker, Inbox& inbox, RefusalLog& refusals)
+    : setup_(std::move(setup)), topics_(setup_.name), broker_(broker), inbox_(inbox), refusals_(refusals)
 {
 }
 
@@ -37,7 +37,7 @@ void Service::OpenOrRead()
     }
 }
 
-void Service::Take(const Delivery& delivery)
+void Service::Handle(const Delivery& delivery)
 {
     if (delivery.connected) {
         saidOnline_.reset();
@@ -89,8 +89,9 @@ void Service::Run()
     while (StopSignal == 0) {
         OpenOrRead();
         const Delivery delivery = inbox_.Take(std::chrono::steady_clock::now() + kSignalLook);
-        Take(delivery);
+        Handle(delivery);
         Announce();
+        refusals_.SayWhatWasLeftOut();
     }
     card_.Close();
 }

@@ -9,6 +9,7 @@
 #include "broker_client.h"
 #include "card_link.h"
 #include "inbox.h"
+#include "refusal_log.h"
 #include "topics.h"
 
 namespace mqtt {
@@ -20,14 +21,14 @@ struct ServiceSetup {
 
 class Service {
 public:
-    Service(ServiceSetup setup, BrokerClient& broker, Inbox& inbox);
+    Service(ServiceSetup setup, BrokerClient& broker, Inbox& inbox, RefusalLog& refusals);
 
     // Until StopSignal; the port is closed when it returns.
     void Run();
 
 private:
     void OpenOrRead();
-    void Take(const Delivery& delivery);
+    void Handle(const Delivery& delivery);
     void Announce();
     void PublishDiscovery();
 
@@ -35,6 +36,7 @@ private:
     Topics topics_;
     BrokerClient& broker_;
     Inbox& inbox_;
+    RefusalLog& refusals_;
     CardLink card_;
     std::chrono::steady_clock::time_point nextCardCall_{};
     // What the broker holds from us; empty: not said since the connection.

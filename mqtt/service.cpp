@@ -28,13 +28,11 @@ void Service::OpenOrRead()
     const auto now = std::chrono::steady_clock::now();
     if (now < nextCardCall_)
         return;
-    if (card_.PortOpen()) {
+    if (card_.PortOpen())
         card_.Read();
-        nextCardCall_ = now + (card_.PortOpen() ? kReadAgain : kRetry);
-    } else {
+    else
         card_.Open();
-        nextCardCall_ = now + (card_.PortOpen() ? kReadAgain : kRetry);
-    }
+    nextCardCall_ = now + (card_.PortOpen() ? kReadAgain : kRetry);
 }
 
 void Service::Handle(const Delivery& delivery)
@@ -55,6 +53,8 @@ void Service::Handle(const Delivery& delivery)
         return;
     }
     card_.Carry(delivery.commands);
+    if (!card_.PortOpen())
+        nextCardCall_ = std::chrono::steady_clock::now() + kRetry;
     // Said again even when unchanged: whoever asked waits for the state.
     statesDue_ = true;
 }

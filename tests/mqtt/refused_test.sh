@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What relaycard-mqtt refuses: a NAME that cannot stand in a topic, at start,
-# with words and exit status 64, before it touches COM2 or the broker; and a
+# What relaycard-mqtt refuses: a NAME that cannot stand in a topic, or a
+# password file it cannot read, at start, with words and exit status 64,
+# before it touches COM2 or the broker; and a
 # broker whose certificate is not signed by the CA it was given, or not by one
 # in the system's store, while the right CA file gets it online over TLS.
 # usage: refused_test.sh SERVICE WORK_DIR
@@ -43,6 +44,18 @@ begin_case "a flag on the command line given a password"
 status=0
 as_a_user -- "$service" --password secret >"$work/refused.log" 2>&1 || status=$?
 [ "$status" = 64 ] || fail "exit status $status for --password, not 64"
+
+begin_case "a password file that cannot be read"
+status=0
+printf 'username = relays\npassword-file = %s\n' "$work/no-such.password" >"$work/no-password.conf"
+as_a_user -- "$service" --config "$work/no-password.conf" >"$work/refused.log" 2>&1 || status=$?
+[ "$status" = 64 ] || fail "exit status $status, not 64"
+grep -q -F "password file $work/no-such.password cannot be read: No such file or directory" "$work/refused.log" ||
+  fail "it did not say why the password file cannot be read"
+
+begin_case "--version"
+[ "$(as_a_user -- "$service" --version)" = "relaycard-mqtt $(head -n 1 "$here/../../VERSION")" ] ||
+  fail "--version says '$(as_a_user -- "$service" --version)'"
 
 begin_case "TLS"
 # A CA of the test's own signs the broker's certificate; another CA signs nothing.

@@ -2,7 +2,8 @@
 // adapter, a second open-collector driver (another master, or a short on the
 // bus) and the adapter being unplugged and plugged again. The bus must stay a
 // wired-AND of its drivers, and the relay card and the protocol checker, which
-// decode the bus each on its own, must agree on every frame addressed to the card.
+// decode the bus each on its own, must agree on every frame addressed to the
+// card, its reads among them.
 //
 // One input byte is one operation; its low three bits choose it, bit 3 is
 // the level or the pull:
@@ -98,9 +99,14 @@ private:
         for (std::uint64_t n = checkedFrames_; n < ended; ++n) {
             const sim::CheckedFrame& frame = checker.RecentFrames()[checker.RecentFrames().size() - (ended - n)];
             Require(frame.acked.size() == frame.data.size() + (frame.acked.empty() ? 0 : 1));
-            if (!bench_.card || frame.acked.empty() || frame.addressByte != sim::RelayCard::kAddressByte)
+            if (!bench_.card || frame.acked.empty() || (frame.addressByte | 1) != (sim::RelayCard::kAddressByte | 1))
                 continue;
             ++framesToCard_;
+            if (frame.addressByte & 1) {
+                // A read: the card took its address; the data bytes' acknowledges are the master's.
+                Require(frame.acked.front());
+                continue;
+            }
             for (bool acked : frame.acked)
                 Require(acked);
             if (!frame.data.empty())

@@ -92,4 +92,21 @@ sleep 0.5
   fail "the outputs are held as '$(retained relaycard/bench-2/outputs/state)', not 0 as the pins read"
 [ -z "$(retained homeassistant/switch/relaycard_bench-2/relay1/config)" ] || fail "no-discovery published discovery"
 stop_service TERM 0
+begin_case "a NAME with a space, quotes, a backslash and UTF-8"
+stop_broker
+start_broker
+odd_name='Küche "3" \\ x'
+odd_name=$(printf '%b' "$odd_name")
+write_service_config "$odd_name"
+start_service "$service" COM2=sim
+await_retained "relaycard/$odd_name/availability" online "COM2 open and the card answered"
+client_options
+mosquitto_sub "${broker_options[@]}" -t 'homeassistant/#' -v --retained-only -W 2 >"$work/odd-discovery.txt" \
+  2>/dev/null || true
+show_on_failure "$work/odd-discovery.txt"
+"$here/check_discovery.py" "$odd_name" <"$work/odd-discovery.txt" >/dev/null 2>"$work/discovery-faults.txt" ||
+  fail "the discovery configs do not hold Home Assistant's options"
+publish "relaycard/$odd_name/relay/3/set" OFF
+await_retained "relaycard/$odd_name/outputs/state" 251 "relay 3 off"
+stop_service TERM 0
 echo "each command reached the card as one whole frame; the states held are the card's read-back"

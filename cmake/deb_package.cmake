@@ -32,5 +32,10 @@ if(TARGET relaycard-mqtt)
     ${relaycard_mqtt_control}/conffiles ${relaycard_mqtt_control}/postinst
     ${relaycard_mqtt_control}/prerm ${relaycard_mqtt_control}/postrm)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+
+relaycard-mqtt makes the card's relays switches on an MQTT broker, found
+by Home Assistant on its own; its systemd service is disabled until
+enabled.")
 endif()
 include(CPack)

@@ -113,7 +113,8 @@ if [ -x "$root/usr/bin/relaycard-mqtt" ]; then
   done
   [ -z "$(find "$root" -path '*/etc/systemd/system/*' -name 'relaycard-mqtt*')" ] || fail "the package enables relaycard-mqtt"
   mkdir -p "$work/users/etc"
-  cp /etc/passwd /etc/group /etc/shadow /etc/gshadow "$work/users/etc/" 2>/dev/null || true
+  # This system's users and groups (dialout among them), never its shadow files.
+  cp /etc/passwd /etc/group "$work/users/etc/"
   systemd-sysusers --root="$work/users" "$root/usr/lib/sysusers.d/relaycard-mqtt.conf" ||
     fail "systemd-sysusers refused the package's relaycard-mqtt.conf"
   grep -q '^relaycard-mqtt:' "$work/users/etc/passwd" || fail "systemd-sysusers made no user relaycard-mqtt"

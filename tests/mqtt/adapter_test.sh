@@ -49,14 +49,20 @@ pty=$held_pty
 settings_before=$(stty -F "$pty" -g)
 chmod 600 "$pty"
 write_service_config workbench
-# The user reads its own config and password file, and the stand-in writes its report.
-chmod 644 "$work/service.conf" "$work/service.password"
-: >"$work/card.txt"
-chmod 666 "$work/card.txt"
-show_on_failure "$work/card.txt" "what the card had"
+# The user runs its own copy of the service and the stand-in, reads its
+# config and password file, and the stand-in writes its report, all in a
+# directory it can reach.
+make_user_dir
+cp "$service" "$modem_lines" "$work/service.password" "$user_dir/"
+sed "s|^password-file = .*|password-file = $user_dir/service.password|" "$work/service.conf" >"$user_dir/service.conf"
+service_config=$user_dir/service.conf
+chmod 644 "$user_dir/service.conf" "$user_dir/service.password"
+: >"$user_dir/card.txt"
+chmod 666 "$user_dir/card.txt"
+show_on_failure "$user_dir/card.txt" "what the card had"
 service_runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-start_service "$service" COM2="$pty" \
-  LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$work/card.txt" \
+start_service "$user_dir/$(basename "$service")" COM2="$pty" \
+  LD_PRELOAD="$user_dir/$(basename "$modem_lines")" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$user_dir/card.txt" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 await_journal "COM2 did not open" "the pty refused to the user"
 await_retained relaycard/workbench/availability offline "the pty refused to the user"
@@ -66,7 +72,7 @@ chmod 666 "$pty"
 await_retained relaycard/workbench/availability online "the pty open to the user"
 publish relaycard/workbench/outputs/set 5
 await_retained relaycard/workbench/outputs/state 5 "the card read back"
-if [ "$(grep -c "latched" "$work/card.txt")" != 1 ] || ! grep -q -x "frame: latched 0x05" "$work/card.txt"; then
+if [ "$(grep -c "latched" "$user_dir/card.txt")" != 1 ] || ! grep -q -x "frame: latched 0x05" "$user_dir/card.txt"; then
   fail "the card latched other than the one 0x05"
 fi
 stop_service TERM 0
@@ -74,8 +80,8 @@ stop_service TERM 0
 
 begin_case "an adapter whose CTS is not wired to SDA: nothing can be read back"
 : >"$work/service.log"
-start_service "$service" COM2="$pty" \
-  LD_PRELOAD="$modem_lines" MODEM_LINES_PTY="$pty" MODEM_LINES_CTS=unwired \
+start_service "$user_dir/$(basename "$service")" COM2="$pty" \
+  LD_PRELOAD="$user_dir/$(basename "$modem_lines")" MODEM_LINES_PTY="$pty" MODEM_LINES_CTS=unwired \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 await_journal "relaycard-mqtt needs the read-back, so it leaves COM2 closed" "CTS unwired"
 await_retained relaycard/workbench/availability offline "CTS unwired"

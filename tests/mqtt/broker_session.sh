@@ -12,11 +12,23 @@ broker_user=relays
 broker_password=
 broker_options=()
 
+user_dir=
 tidy_up_session() {
-  local pid
-  for pid in "$service_pid" "$broker_pid"; do
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-  done
+  if [ -n "$service_pid" ]; then
+    kill -KILL "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  [ -z "$broker_pid" ] || stop_broker
+  [ -z "$user_dir" ] || rm -rf "$user_dir"
+}
+
+# usage: make_user_dir
+# user_dir: a directory that a user other than root can reach, whatever the
+# build tree's own permissions (a clone under /root is closed to others);
+# removed at the test's end.
+make_user_dir() {
+  user_dir=$(mktemp -d "${TMPDIR:-/tmp}/relaycard-mqtt-user.XXXXXX")
+  chmod 755 "$user_dir"
 }
 trap tidy_up_session EXIT
 
@@ -139,10 +151,12 @@ write_service_config() {
 }
 
 # usage: start_service SERVICE [SETTING...] [-- ARG...]
-# relaycard-mqtt with --config $work/service.conf, its words in
+# relaycard-mqtt with --config $service_config ($work/service.conf unless
+# set), its words in
 # $work/service.log; SETTINGs (NAME=VALUE) go to its environment. It runs
 # under the command in service_runner when there is one (setpriv ...).
 service_runner=()
+service_config=
 start_service() {
   local service=$1 settings=() args=()
   shift
@@ -152,7 +166,7 @@ start_service() {
   done
   [ "$#" -eq 0 ] || { shift; args=("$@"); }
   show_on_failure "$work/service.log"
-  as_a_user --exec "${settings[@]}" -- "${service_runner[@]}" "$service" --config "$work/service.conf" "${args[@]}" \
+  as_a_user --exec "${settings[@]}" -- "${service_runner[@]}" "$service" --config "${service_config:-$work/service.conf}" "${args[@]}" \
     >>"$work/service.log" 2>&1 &
   service_pid=$!
 }

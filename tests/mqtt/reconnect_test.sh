@@ -48,5 +48,6 @@ stop_broker
 await_journal "connection to the broker lost" "the broker went"
 start_broker
 everything_back 3 "the broker came back"
-journal_says "trying again in 1 s" || fail "the back-off did not start again at 1 s after a connection"
+grep -q "connection to the broker lost: .* - trying again in 1 s$" "$work/service.log" ||
+  fail "the back-off did not start again at 1 s after a connection"
 echo "reconnected, subscribed and republished after the broker was missing at start and after its restart"

@@ -83,6 +83,11 @@ start_service "$service" COM2=sim:pins-low=0x02 "COM2_TRACE=$trace"
 await_retained relaycard/bench-2/availability online "COM2 open and the card answered"
 publish relaycard/bench-2/outputs/set 0
 await_retained relaycard/bench-2/outputs/state 0 "the outputs the card read back"
+# A live subscriber: the retained OFF, then the state said again after the command.
+client_options
+mosquitto_sub "${broker_options[@]}" -t relaycard/bench-2/relay/2/state -C 2 -W 10 >"$work/relay-2.txt" 2>/dev/null &
+watcher=$!
+await '[' -s "$work/relay-2.txt" ']' || fail "no retained state of relay 2"
 publish relaycard/bench-2/relay/2/set ON
 await '[' "$(latched "$trace")" = 02 ']' || fail "the card latched '$(latched "$trace")', not 02"
 sleep 0.5
@@ -90,6 +95,9 @@ sleep 0.5
   fail "relay 2 is held as '$(retained relaycard/bench-2/relay/2/state)', not OFF as its pin reads"
 [ "$(retained relaycard/bench-2/outputs/state)" = 0 ] ||
   fail "the outputs are held as '$(retained relaycard/bench-2/outputs/state)', not 0 as the pins read"
+wait "$watcher" || true
+[ "$(tr '\n' ' ' <"$work/relay-2.txt")" = "OFF OFF " ] ||
+  fail "relay 2's state was '$(tr '\n' ' ' <"$work/relay-2.txt")', not said again as OFF after the command"
 [ -z "$(retained homeassistant/switch/relaycard_bench-2/relay1/config)" ] || fail "no-discovery published discovery"
 stop_service TERM 0
 begin_case "a NAME with a space, quotes, a backslash and UTF-8"

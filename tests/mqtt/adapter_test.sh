@@ -2,6 +2,7 @@
 # COM2 that goes away or is not there: availability offline with words in
 # the journal, the port tried again every few seconds, and the states
 # republished from the card once it answers.
+#  - a bus where no card answers (COM2=sim:empty): offline, no state;
 #  - the simulated adapter vanishes in the middle of a command's read-back
 #    (COM2=sim:fail-from=150): the card latched the byte, and its state comes
 #    from the card read again after the port was opened anew;
@@ -30,6 +31,14 @@ require_broker
 command -v setpriv >/dev/null || { echo "setpriv is not installed"; exit 77; }
 
 start_broker
+
+begin_case "a bus where no card answers"
+write_service_config silent
+start_service "$service" COM2=sim:empty
+await_journal "the card on COM2 does not answer at address byte 0x71" "no card"
+await_retained relaycard/silent/availability offline "no card"
+[ -z "$(retained relaycard/silent/outputs/state)" ] || fail "outputs published with no card to read them from"
+stop_service TERM 0
 
 begin_case "the adapter vanishes during a command"
 write_service_config vanishing

@@ -88,6 +88,16 @@ tls_row() {
   fi
   stop_service TERM 0
 }
+begin_case "a wrong password"
+write_service_config tls "ca-file = $work/ca.pem" "password-file = $work/wrong.password"
+echo "not-$broker_password" >"$work/wrong.password"
+: >"$work/service.log"
+start_service "$service" COM2=sim
+await_journal "broker refused the connection: Connection Refused: not authorised" "a wrong password"
+await_journal "trying again in 2 s" "a wrong password, tried again"
+[ -z "$(retained relaycard/tls/availability)" ] || fail "it got through to the broker with a wrong password"
+stop_service TERM 0
+
 run_cases tls_row 3 \
   "another CA|refused|ca-file = $work/other-ca.pem" \
   "the system's CA store|refused|tls = yes" \

@@ -28,7 +28,7 @@ source "$here/broker_session.sh"
 take_arguments service modem_lines hold_pty work -- "$@"
 fresh_dir "$work"
 require_broker
-command -v setpriv >/dev/null || { echo "setpriv is not installed"; exit 77; }
+[ "$(id -u)" != 0 ] || command -v setpriv >/dev/null || { echo "setpriv is not installed"; exit 77; }
 
 start_broker
 
@@ -56,7 +56,7 @@ begin_case "a pty the user may not open at first, with the modem-line stand-in's
 start_pty_holder "$hold_pty" "$work" || fail "no pseudo-terminal to stand in for COM2"
 pty=$held_pty
 settings_before=$(stty -F "$pty" -g)
-chmod 600 "$pty"
+chmod 000 "$pty"
 write_service_config workbench
 # The user runs its own copy of the service and the stand-in, reads its
 # config and password file, and the stand-in writes its report, all in a
@@ -69,7 +69,8 @@ chmod 644 "$user_dir/service.conf" "$user_dir/service.password"
 : >"$user_dir/card.txt"
 chmod 666 "$user_dir/card.txt"
 show_on_failure "$user_dir/card.txt" "what the card had"
-service_runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# Root may open any device: as root the test runs the service as nobody.
+[ "$(id -u)" != 0 ] || service_runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 start_service "$user_dir/$(basename "$service")" COM2="$pty" \
   LD_PRELOAD="$user_dir/$(basename "$modem_lines")" MODEM_LINES_PTY="$pty" MODEM_LINES_REPORT="$user_dir/card.txt" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What relaycard-mqtt refuses: a NAME that cannot stand in a topic, or a
 # password file it cannot read, at start, with words and exit status 64,
-# before it touches COM2 or the broker; and a
-# broker whose certificate is not signed by the CA it was given, or not by one
-# in the system's store, while the right CA file gets it online over TLS.
+# before it touches COM2 or the broker; a broker whose certificate is not
+# signed by the CA it was given, or by none in the system's store; and a wrong
+# password. The right CA file gets it online over TLS, and with no NAME given
+# its topics are under the host name.
 # usage: refused_test.sh SERVICE WORK_DIR
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
@@ -88,6 +89,14 @@ tls_row() {
   fi
   stop_service TERM 0
 }
+begin_case "NAME is the host name unless given"
+write_service_config unused "ca-file = $work/ca.pem"
+sed -i '/^name = /d' "$work/service.conf"
+: >"$work/service.log"
+start_service "$service" COM2=sim
+await_retained "relaycard/$(hostname)/availability" online "no NAME given"
+stop_service TERM 0
+
 begin_case "a wrong password"
 write_service_config tls "ca-file = $work/ca.pem" "password-file = $work/wrong.password"
 echo "not-$broker_password" >"$work/wrong.password"

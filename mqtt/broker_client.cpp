@@ -17,7 +17,8 @@ constexpr int kQos = 1;
 // The system's CA store on Debian.
 const char* const kSystemCaDirectory = "/etc/ssl/certs";
 
-// MOSQ_ERR_ERRNO carries its reason in errno.
+// A libmosquitto result in words, for the journal; MOSQ_ERR_ERRNO carries
+// its reason in errno.
 std::string Why(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
@@ -28,7 +29,8 @@ std::string Why(int rc)
     return why;
 }
 
-// Each instance is in its own library's count.
+// libmosquitto set up once for the process, at the first client, and
+// cleaned up at the process's end, after every client is gone.
 struct LibraryUse {
     LibraryUse() { mosquitto_lib_init(); }
     ~LibraryUse() { mosquitto_lib_cleanup(); }

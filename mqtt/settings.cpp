@@ -10,10 +10,11 @@ namespace mqtt {
 
 namespace {
 
-// Every key there is, and whether it takes a value.
+// Every key there is, and whether it takes a value (tls and no-discovery
+// are switches: yes or no in the file, the flag alone on the command line).
 const std::map<std::string, bool> kKeys = {
-    {"host", true},      {"port", true}, {"username", true},      {"password-file", true},
-    {"ca-file", true},   {"tls", false}, {"name", true},          {"no-discovery", false},
+    {"host", true},    {"port", true}, {"username", true}, {"password-file", true},
+    {"ca-file", true}, {"tls", false}, {"name", true},     {"no-discovery", false},
 };
 
 using Values = std::map<std::string, std::string>;

@@ -28,4 +28,18 @@ pattern every 500 ms. Without a card it talks to a simulated one and shows
 its outputs. relaycard-probe checks the port, the adapter and the card
 step by step without moving a relay; relaycardctl sets and reads the
 relays from a shell script, with exit statuses a script can test.")
+# relaycard-mqtt: its settings file as a conffile, and the maintainer scripts
+# that make its system user (adduser where systemd-sysusers is missing).
+if(TARGET relaycard-mqtt)
+  set(relaycard_mqtt_control ${PROJECT_SOURCE_DIR}/packaging/mqtt)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${relaycard_mqtt_control}/conffiles ${relaycard_mqtt_control}/postinst
+    ${relaycard_mqtt_control}/prerm ${relaycard_mqtt_control}/postrm)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+
+relaycard-mqtt makes the card's relays switches on an MQTT broker, found
+by Home Assistant on its own; its systemd service is disabled until
+enabled.")
+endif()
 include(CPack)

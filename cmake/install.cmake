@@ -24,6 +24,10 @@ set(relaycard_installed_programs relaycard-probe relaycardctl)
 if(TARGET relaycard)
   list(PREPEND relaycard_installed_programs relaycard)
 endif()
+# The MQTT service, where it is built (Linux).
+if(TARGET relaycard-mqtt)
+  list(APPEND relaycard_installed_programs relaycard-mqtt)
+endif()
 install(TARGETS ${relaycard_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Installed programs carry no symbols, and none of the notes a plain strip
 # leaves: the compiler's name (.comment) and the section .note.
@@ -83,6 +87,17 @@ if(TARGET relaycard)
   configure_file(${relaycard_packaging}/${RELAYCARD_APP_ID}.metainfo.xml.in
     ${relaycard_generated}/${RELAYCARD_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${relaycard_generated}/${RELAYCARD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+# relaycard-mqtt's systemd unit (disabled until enabled), its system user
+# (sysusers.d, made by the package's postinst), and its settings file, which
+# the package holds as a conffile: a user's edits survive an update.
+if(TARGET relaycard-mqtt)
+  set(relaycard_mqtt_packaging ${relaycard_packaging}/mqtt)
+  install(FILES ${relaycard_mqtt_packaging}/relaycard-mqtt.service DESTINATION /lib/systemd/system)
+  install(FILES ${relaycard_mqtt_packaging}/relaycard-mqtt.sysusers
+    DESTINATION lib/sysusers.d RENAME relaycard-mqtt.conf)
+  install(FILES ${relaycard_mqtt_packaging}/mqtt.conf DESTINATION /etc/relaycard)
 endif()
 
 configure_file(${relaycard_packaging}/copyright.in ${relaycard_generated}/copyright @ONLY)

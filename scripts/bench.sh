@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks into build-bench/ and prints the eight figures of
+# Builds the benchmarks into build-bench/ and prints the nine figures of
 # docs/performance.md, one a line, each with its goal and whether it is met.
 # Figures 5 and 6 need the window program and run it under Xvfb.
 set -euo pipefail
@@ -54,6 +54,26 @@ awk -v total="$total" -v frames="$frames" 'BEGIN {
 
 # 8: relaycardctl set as a whole process against the demo, on the simulated card.
 "$bin/ctl_run_bench" build-bench/relaycardctl build-bench/relaycard-demo
+
+# 9: relaycard-mqtt on the simulated card, seen from a client of a Mosquitto
+# broker of its own on a free localhost port.
+mqtt_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The broker sends at once (set_tcp_nodelay): the figure is the service's, not
+# Nagle's; with Mosquitto's default each hop from the broker may wait 40 ms.
+printf 'user %s\npersistence false\nset_tcp_nodelay true\nlistener %s 127.0.0.1\nallow_anonymous true\n' \
+  "$(id -un)" "$mqtt_port" >"$work/mosquitto.conf"
+mosquitto -c "$work/mosquitto.conf" 2>/dev/null &
+mqtt_broker=$!
+sleep 0.5
+COM2=sim build-bench/relaycard-mqtt --config /dev/null --host 127.0.0.1 --port "$mqtt_port" --name bench 2>"$work/mqtt.log" &
+mqtt_service=$!
+sleep 1
+"$bin/mqtt_round_trip" 127.0.0.1 "$mqtt_port" bench "$mqtt_service" ||
+  echo "figure 9  relaycard-mqtt round trip: not measured - $(tail -n 1 "$work/mqtt.log")"
+kill "$mqtt_service" 2>/dev/null || true
+wait "$mqtt_service" 2>/dev/null || true
+kill "$mqtt_broker" 2>/dev/null || true
+wait "$mqtt_broker" 2>/dev/null || true
 
 # 5 and 6: the window program under Xvfb.
 if [ ! -x build-bench/relaycard ]; then

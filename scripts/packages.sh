@@ -4,6 +4,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejav
 # build/ is configured with its tests whichever command builds there: GoogleTest,
 # and libxcb for the window test's close request.
 BUILD_PACKAGES+=(libgtest-dev libgmock-dev libxcb1-dev)
+# relaycard-mqtt is the MQTT client on libmosquitto.
+BUILD_PACKAGES+=(libmosquitto-dev)
 # The screen reader test reads the window over AT-SPI: a session bus, the
 # accessibility bus and registry, and pyatspi as its client.
 TEST_PACKAGES=(sigrok-cli xvfb xauth x11-utils xdotool imagemagick python3 strace dbus-daemon at-spi2-core python3-pyatspi bash-completion)
@@ -16,9 +18,13 @@ TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng lib
 TEST_PACKAGES+=(qt6-wayland weston)
 # umockdev plays the made device tree of the probe's --list test to libudev.
 TEST_PACKAGES+=(umockdev)
+# relaycard-mqtt against a real broker: Mosquitto, its clients and a test CA.
+TEST_PACKAGES+=(mosquitto mosquitto-clients openssl)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)
+# Figure 8: relaycard-mqtt against a broker.
+BENCH_PACKAGES+=(mosquitto python3)
 # The Windows build and its run under Wine; Wine's X libraries are only recommends of its own.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 fonts-wine python3 libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1)
 # scripts/run.sh on a machine with no display: the virtual screen its hint names.
@@ -34,3 +40,5 @@ QEMU_TEST_PACKAGES=(qemu-system-x86 busybox-static sigrok-cli strace)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream icoutils python3 xvfb xauth x11-utils xdotool)
 # scripts/format.sh: the formatter of .clang-format.
 FORMAT_PACKAGES=(clang-format git)
+# relaycard-mqtt's unit judged by systemd-analyze, its user made by systemd-sysusers.
+PACKAGE_TEST_PACKAGES+=(systemd)

@@ -96,6 +96,37 @@ echo "programs:" $programs "- each with its man page"
 [ -x "$root/usr/bin/relaycardctl" ] || fail "relaycardctl is not in the package"
 [ -f "$share/bash-completion/completions/relaycardctl" ] || fail "relaycardctl's bash completion is not in the package"
 
+# relaycard-mqtt's service: systemd-analyze finds nothing to say of its unit
+# (against the unpacked root, with this system's targets and slices beside
+# it), the unit runs it as its own user in dialout and again after a failure
+# and is enabled nowhere, systemd-sysusers makes that user from the package's
+# sysusers.d file, and the settings file is a conffile without a password.
+if [ -x "$root/usr/bin/relaycard-mqtt" ]; then
+  command -v systemd-analyze >/dev/null && command -v systemd-sysusers >/dev/null ||
+    { echo "SKIP: systemd-analyze or systemd-sysusers is not installed"; exit 77; }
+  unit=$root/lib/systemd/system/relaycard-mqtt.service
+  [ -f "$unit" ] || fail "no relaycard-mqtt.service in /lib/systemd/system"
+  cp -n /lib/systemd/system/*.target /lib/systemd/system/*.slice "$root/lib/systemd/system/"
+  analyzed=$(systemd-analyze verify --man=no --root="$root" relaycard-mqtt.service 2>&1) ||
+    fail "systemd-analyze verify refused relaycard-mqtt.service: $analyzed"
+  [ -z "$analyzed" ] || fail "systemd-analyze verify says of relaycard-mqtt.service: $analyzed"
+  for line in User=relaycard-mqtt SupplementaryGroups=dialout Restart=on-failure ExecStart=/usr/bin/relaycard-mqtt; do
+    grep -q -x "$line" "$unit" || fail "relaycard-mqtt.service lacks $line"
+  done
+  [ -z "$(find "$root" -path '*/etc/systemd/system/*' -name 'relaycard-mqtt*')" ] || fail "the package enables relaycard-mqtt"
+  mkdir -p "$work/users/etc"
+  # This system's users and groups (dialout among them), never its shadow files.
+  cp /etc/passwd /etc/group "$work/users/etc/"
+  systemd-sysusers --root="$work/users" "$root/usr/lib/sysusers.d/relaycard-mqtt.conf" ||
+    fail "systemd-sysusers refused the package's relaycard-mqtt.conf"
+  grep -q '^relaycard-mqtt:' "$work/users/etc/passwd" || fail "systemd-sysusers made no user relaycard-mqtt"
+  grep -q -E '^dialout:.*[:,]relaycard-mqtt(,|$)' "$work/users/etc/group" || fail "relaycard-mqtt is not in dialout"
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -q -x /etc/relaycard/mqtt.conf ||
+    fail "/etc/relaycard/mqtt.conf is no conffile"
+  grep -q -E '^[[:space:]]*password[[:space:]]*=' "$root/etc/relaycard/mqtt.conf" && fail "mqtt.conf holds a password"
+  echo "relaycard-mqtt.service: systemd-analyze verify says nothing, its user made by systemd-sysusers in dialout, mqtt.conf a conffile"
+fi
+
 # From the unpacked root, on a machine with no display, with nothing of the
 # build tree around: the environment holds only what a login would.
 clean_env=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen COM2=sim)

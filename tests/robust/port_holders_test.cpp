@@ -74,6 +74,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(pty.Path().empty()) << "no pseudo-terminal available";
+        // The pty is new, so a lock of its number is stale: another test's
+        // program killed on an earlier pty of that number left it, as root,
+        // where nobody could not take it over.
+        unlink(LockFileOf(pty).c_str());
         ASSERT_EQ(chown(pty.Path().c_str(), kNobody, static_cast<gid_t>(-1)), 0);
         ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
     }

@@ -14,6 +14,8 @@ TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng lib
 # Qt's Wayland platform and a compositor (weston, headless), so that the display
 # check meets a real one, and a socket that speaks no Wayland, as on a desktop.
 TEST_PACKAGES+=(qt6-wayland weston)
+# relaycardctl's man page read as man shows it, beside its --help.
+TEST_PACKAGES+=(man-db bsdextrautils)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

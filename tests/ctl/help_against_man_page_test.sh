@@ -35,4 +35,4 @@ for option in $options --help --version; do
   grep -qF -- "$option" <<<"$shown" || fail "the man page does not name $option"
   grep -qF -- "$option" <<<"$source_text" || fail "the completion does not offer $option"
 done
-echo "the options of --help, in the man page and the completion:" $options
+echo "the options of --help, in the man page and the completion: ${options//$'\n'/ }"

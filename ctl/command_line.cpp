@@ -16,7 +16,10 @@ struct Misused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string Shown(std::string_view text) { return win32::PrintableText(text, 60); }
+std::string Shown(std::string_view text)
+{
+    return win32::PrintableText(text, 60);
+}
 
 const std::pair<std::string_view, Verb> kVerbs[] = {
     {"set", Verb::Set},       {"on", Verb::On},       {"off", Verb::Off},    {"byte", Verb::Byte},
@@ -210,9 +213,7 @@ Options SplitArguments(int argc, const char* const* argv)
             options.given.emplace_back(name, argv[++i]);
         } else {
             throw Misused(std::string(name) + ": give it a value, e.g. " + std::string(name) + "=" +
-                          (name == "--format" ? "json"
-                           : name == "--wait" ? "5s"
-                                              : "10"));
+                          (name == "--format" ? "json" : name == "--wait" ? "5s" : "10"));
         }
     }
     return options;
@@ -275,4 +276,7 @@ std::string Usage()
            "the card back, 3 the card holds something else than was sent, 64 a wrong argument.\n";
 }
 
-std::string VersionLine() { return std::string("relaycardctl ") + RELAYCARD_VERSION; }
+std::string VersionLine()
+{
+    return std::string("relaycardctl ") + RELAYCARD_VERSION;
+}

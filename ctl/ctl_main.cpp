@@ -42,7 +42,10 @@ int Ended(int status)
     return written ? status : kFailedStatus;
 }
 
-void Say(const std::string& words) { std::fprintf(stderr, "relaycardctl: %s\n", words.c_str()); }
+void Say(const std::string& words)
+{
+    std::fprintf(stderr, "relaycardctl: %s\n", words.c_str());
+}
 
 // Now that the port is closed. what: "after 2 frames, the pulse undone, COM2 closed"
 [[noreturn]] void EndAsSignalled(int number, const std::string& what)
@@ -78,9 +81,10 @@ int RunOnCard(const CtlRequest& request)
     if (opening.reach == CardReach::PortFailed) {
         CloseCard();
         if (StopSignal != 0)
-            EndAsSignalled(StopSignal, PortNeverOpened(opening) ? "while waiting for " + RelayPortName() +
-                                                                      ", which never opened: the relays have not moved"
-                                                                : AfterFrames(request, 0));
+            EndAsSignalled(StopSignal, PortNeverOpened(opening)
+                                           ? "while waiting for " + RelayPortName() +
+                                                 ", which never opened: the relays have not moved"
+                                           : AfterFrames(request, 0));
         Say(opening.words + " - the relays have not moved");
         return Ended(kFailedStatus);
     }
@@ -102,12 +106,17 @@ int main(int argc, char** argv)
     OpenClosedStandardStreams();
     const CtlCommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {
-    case CtlAction::ShowHelp: Print(Usage()); return Ended(0);
-    case CtlAction::ShowVersion: Print(VersionLine() + "\n"); return Ended(0);
+    case CtlAction::ShowHelp:
+        Print(Usage());
+        return Ended(0);
+    case CtlAction::ShowVersion:
+        Print(VersionLine() + "\n");
+        return Ended(0);
     case CtlAction::Misuse:
         std::fprintf(stderr, "%s\n%s", commandLine.misuse.c_str(), Usage().c_str());
         return kMisuseStatus;
-    case CtlAction::Run: break;
+    case CtlAction::Run:
+        break;
     }
     return RunOnCard(commandLine.request);
 }

@@ -66,122 +66,54 @@ struct AdapterCase {
     std::string words;    // a part of the last line on standard error; empty: it says only the port's line
 };
 
-void PrintTo(const AdapterCase& adapterCase, std::ostream* out) { *out << adapterCase.name; }
+void PrintTo(const AdapterCase& adapterCase, std::ostream* out)
+{
+    *out << adapterCase.name;
+}
 
 const Settings kCtsAlwaysOn{{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIVER", "cdc_acm"}};
 const std::string kCannotReadBack = "COM2 reports CTS on whatever DTR does (CTS not wired to SDA, or a driver that "
                                     "reports it always on, as cdc_acm does), so SDA cannot be read back";
 
 const AdapterCase kAdapterCases[] = {
-    {"cts_at_once_set",
-     {},
-     {"set", "1", "3"},
-     0,
-     "frame: latched 0x05\nframe: read 0x05\n",
-     "sent=0x05 relay1=on relay2=off relay3=on outputs=0x05\n",
-     ""},
-    {"cts_at_once_off",
-     {},
-     {"off", "1", "2"},
-     0,
-     "frame: read 0xFF\nframe: latched 0xFC\nframe: read 0xFC\n",
-     "sent=0xFC relay1=off relay2=off relay3=on outputs=0xFC\n",
-     ""},
-    {"usb_bridge_latency",
-     Settings{{"MODEM_LINES_LATENCY_US", "200"}, {"MODEM_LINES_DRIVER", "ftdi_sio"}},
-     {"byte", "0x5A"},
-     0,
-     "frame: latched 0x5A\nframe: read 0x5A\n",
-     "sent=0x5A relay1=off relay2=on relay3=off outputs=0x5A\n",
-     ""},
+    {"cts_at_once_set", {}, {"set", "1", "3"}, 0, "frame: latched 0x05\nframe: read 0x05\n",
+     "sent=0x05 relay1=on relay2=off relay3=on outputs=0x05\n", ""},
+    {"cts_at_once_off", {}, {"off", "1", "2"}, 0, "frame: read 0xFF\nframe: latched 0xFC\nframe: read 0xFC\n",
+     "sent=0xFC relay1=off relay2=off relay3=on outputs=0xFC\n", ""},
+    {"usb_bridge_latency", Settings{{"MODEM_LINES_LATENCY_US", "200"}, {"MODEM_LINES_DRIVER", "ftdi_sio"}},
+     {"byte", "0x5A"}, 0, "frame: latched 0x5A\nframe: read 0x5A\n",
+     "sent=0x5A relay1=off relay2=on relay3=off outputs=0x5A\n", ""},
     // The slow clock: a stale CTS read at once would miss the acknowledges and the card's bits.
-    {"cts_late_on",
-     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"}},
-     {"off", "3"},
-     0,
-     "frame: read 0xFF\nframe: latched 0xFB\nframe: read 0xFB\n",
-     "sent=0xFB relay1=on relay2=on relay3=off outputs=0xFB\n",
-     ""},
-    {"cts_late_status",
-     Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}},
-     {"status"},
-     0,
-     "frame: read 0xFF\n",
-     "relay1=on relay2=on relay3=on outputs=0xFF\n",
-     ""},
+    {"cts_late_on", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}, {"MODEM_LINES_DRIVER", "ch341-uart"}},
+     {"off", "3"}, 0, "frame: read 0xFF\nframe: latched 0xFB\nframe: read 0xFB\n",
+     "sent=0xFB relay1=on relay2=on relay3=off outputs=0xFB\n", ""},
+    {"cts_late_status", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, {"status"}, 0, "frame: read 0xFF\n",
+     "relay1=on relay2=on relay3=on outputs=0xFF\n", ""},
     // Sent unconfirmed, said so, status 2.
-    {"cts_always_on_set",
-     kCtsAlwaysOn,
-     {"set", "1", "3"},
-     2,
-     "frame: latched 0x05\n",
-     "sent=0x05\n",
+    {"cts_always_on_set", kCtsAlwaysOn, {"set", "1", "3"}, 2, "frame: latched 0x05\n", "sent=0x05\n",
      "relaycardctl: 0x05 was sent but is not confirmed: " + kCannotReadBack},
-    {"cts_always_on_byte",
-     kCtsAlwaysOn,
-     {"byte", "255"},
-     2,
-     "frame: latched 0xFF\n",
-     "sent=0xFF\n",
+    {"cts_always_on_byte", kCtsAlwaysOn, {"byte", "255"}, 2, "frame: latched 0xFF\n", "sent=0xFF\n",
      "relaycardctl: 0xFF was sent but is not confirmed: COM2 reports CTS on whatever DTR does"},
     // What needs the read moves nothing.
-    {"cts_always_on_on",
-     kCtsAlwaysOn,
-     {"on", "2"},
-     2,
-     "",
-     "",
+    {"cts_always_on_on", kCtsAlwaysOn, {"on", "2"}, 2, "", "",
      "relaycardctl: on needs the card read back, so nothing was sent: " + kCannotReadBack},
-    {"cts_always_on_off",
-     kCtsAlwaysOn,
-     {"off", "2"},
-     2,
-     "",
-     "",
+    {"cts_always_on_off", kCtsAlwaysOn, {"off", "2"}, 2, "", "",
      "relaycardctl: off needs the card read back, so nothing was sent: " + kCannotReadBack},
-    {"cts_always_on_pulse",
-     kCtsAlwaysOn,
-     {"pulse", "1", "10ms"},
-     2,
-     "",
-     "",
+    {"cts_always_on_pulse", kCtsAlwaysOn, {"pulse", "1", "10ms"}, 2, "", "",
      "relaycardctl: pulse needs the card read back, so nothing was sent: " + kCannotReadBack},
-    {"cts_always_on_status",
-     kCtsAlwaysOn,
-     {"status"},
-     2,
-     "",
-     "",
+    {"cts_always_on_status", kCtsAlwaysOn, {"status"}, 2, "", "",
      "relaycardctl: status needs the card read back, so nothing was sent: " + kCannotReadBack},
-    {"cts_unwired_on",
-     Settings{{"MODEM_LINES_CTS", "unwired"}},
-     {"on", "1"},
-     2,
-     "",
-     "",
+    {"cts_unwired_on", Settings{{"MODEM_LINES_CTS", "unwired"}}, {"on", "1"}, 2, "", "",
      "relaycardctl: on needs the card read back, so nothing was sent: COM2 reports CTS off whatever DTR does"},
-    {"lines_refused",
-     Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}},
-     {"set", "1"},
-     1,
-     "",
-     "",
+    {"lines_refused", Settings{{"MODEM_LINES_REFUSE_LINES", "1"}, {"MODEM_LINES_DRIVER", "cdc_acm"}}, {"set", "1"},
+     1, "", "",
      "COM2 refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: The request is not supported (error "
      "50)), so the bus cannot be driven: use an adapter whose driver sets DTR and RTS - the relays have not moved"},
     // Acknowledged, but read back otherwise: both bytes said.
-    {"pin_held_low_set",
-     Settings{{"MODEM_LINES_PINS_LOW", "0x02"}},
-     {"set", "1", "2", "3"},
-     3,
-     "frame: latched 0x07\nframe: read 0x05\n",
-     "sent=0x07 relay1=on relay2=off relay3=on outputs=0x05\n",
+    {"pin_held_low_set", Settings{{"MODEM_LINES_PINS_LOW", "0x02"}}, {"set", "1", "2", "3"}, 3,
+     "frame: latched 0x07\nframe: read 0x05\n", "sent=0x07 relay1=on relay2=off relay3=on outputs=0x05\n",
      "relaycardctl: sent 0x07 and the card acknowledged it, but it holds 0x05: an output is held low from outside"},
-    {"card_elsewhere",
-     Settings{{"MODEM_LINES_CARD", "0x74"}},
-     {"set", "2"},
-     1,
-     "",
-     "",
+    {"card_elsewhere", Settings{{"MODEM_LINES_CARD", "0x74"}}, {"set", "2"}, 1, "", "",
      "the card did not acknowledge its address byte 0x70, so the relays may not have moved"},
 };
 
@@ -267,8 +199,8 @@ TEST(CtlOnABusyPort, SaysSoAtOnceWithoutWaitAndWaitsForTheTimeGiven)
     EXPECT_NE(LastLine(atOnce.standardError).find("the relays have not moved"), std::string::npos);
 
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRun waited =
-        RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}), kDeadline);
+    const ProgramRun waited = RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}),
+                                         kDeadline);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(waited.exitCode, 1) << waited.standardError;
     // The port layer says why once, however often the open is tried.
@@ -320,7 +252,10 @@ struct SignalCase {
     int signal;
 };
 
-void PrintTo(const SignalCase& signalCase, std::ostream* out) { *out << signalCase.name; }
+void PrintTo(const SignalCase& signalCase, std::ostream* out)
+{
+    *out << signalCase.name;
+}
 
 const SignalCase kSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGPIPE", SIGPIPE}};
 
@@ -402,7 +337,8 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     FullFifo pipe(bench.dir.File("stdout.fifo"), 4000);
     ASSERT_TRUE(pipe.Ready());
-    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(), {{"count"}, pipe.Path()});
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"count"}, pipe.Path()});
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x00") != std::string::npos; }, 30s))
         << program.StandardError();

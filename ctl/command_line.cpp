@@ -118,11 +118,18 @@ std::uint8_t ByteNamed(const std::vector<std::string_view>& words)
     return static_cast<std::uint8_t>(*value);
 }
 
+// An empty word, or one with a blank in it, quoted: it would not be seen otherwise.
+std::string ShownBare(std::string_view word)
+{
+    const bool unseen = word.empty() || word.find_first_of(" \t") != std::string_view::npos;
+    return unseen ? "'" + Shown(word) + "'" : Shown(word);
+}
+
 std::chrono::milliseconds DurationNamed(std::string_view what, std::string_view word)
 {
     const std::optional<std::chrono::milliseconds> duration = ParseDuration(word);
     if (!duration)
-        throw Misused(std::string(what) + ": " + Shown(word) +
+        throw Misused(std::string(what) + ": " + ShownBare(word) +
                       " is no duration (e.g. 500ms, 2s, 1.5s, 1min; a day at most)");
     return *duration;
 }

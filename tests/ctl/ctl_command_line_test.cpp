@@ -60,6 +60,9 @@ const Misuse kMisuses[] = {
     {"frames_past_a_billion", {"count", "--frames", "1000000001"}, "relaycardctl: --frames 1000000001: a number of frames from 1 up"},
     {"frames_huge", {"count", "--frames", "99999999999999999999"}, "relaycardctl: --frames 99999999999999999999: a number"},
     {"wait_no_duration", {"--wait", "forever", "status"}, "relaycardctl: --wait: forever is no duration"},
+    // What cannot be seen is quoted.
+    {"wait_empty", {"--wait=", "status"}, "relaycardctl: --wait: '' is no duration"},
+    {"pulse_with_a_space", {"pulse", "2", " 1s"}, "relaycardctl: pulse: ' 1s' is no duration"},
     // Outside bytes never reach the terminal as they are.
     {"escape_in_relay", {"set", "\xff\x1b[2J"}, "relaycardctl: relay '\\xFF\\x1B[2J': not a relay number"},
     {"broken_utf8_command", {"\xc3\x28"}, "relaycardctl: unknown command '\\xC3('"},

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "blocked_output.h"
 #include "card_commands.h"
 #include "card_opening_wait.h"
 #include "card_report.h"
@@ -77,6 +78,7 @@ bool StoppedBySignal()
 int RunOnCard(const CtlRequest& request)
 {
     CatchStopSignals(true);
+    LetStopSignalsCutWrites();
     const CardOpening opening = OpenCardWaiting(request.portWait);
     if (opening.reach == CardReach::PortFailed) {
         CloseCard();

@@ -352,4 +352,29 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
 }
 
+// A reader that stopped reading: the line of the frame blocks in write(),
+// and a stop signal still ends the run with the port closed and its settings back.
+TEST(CtlLosingItsOutput, ToAReaderThatStoppedReadingEndsAtAStopSignalWithThePortClosed)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo pipe(bench.dir.File("stdout.fifo"), 100);
+    ASSERT_TRUE(pipe.Ready());
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"--format=json", "count"}, pipe.Path()});
+    ASSERT_TRUE(program.Started());
+    // The first line fits, the second blocks.
+    ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x01") != std::string::npos; }, 30s))
+        << program.StandardError();
+    std::this_thread::sleep_for(300ms);
+    program.Signal(SIGTERM);
+    const ProgramEnd end = program.Wait(10s);
+    ASSERT_TRUE(end.ended) << "still blocked in its write after SIGTERM";
+    EXPECT_EQ(end.signal, SIGTERM) << end.Describe();
+    EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: SIGTERM - stopped after 2 frames, COM2 closed");
+    EXPECT_EQ(FileText(bench.CardLog()),
+              "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
+}
+
 }  // namespace

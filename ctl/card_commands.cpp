@@ -69,6 +69,7 @@ public:
     // against what was sent. expects: bus idle; leaves: bus idle
     void WriteAndReadBack(std::uint8_t data)
     {
+        writeBegun_ = true;
         const WriteOutcome write = WriteCard(data, clock_);
         ++end_.framesSent;
         if (!readable_) {
@@ -77,11 +78,14 @@ public:
             return;
         }
         if (!write.addressAcked)
-            throw CardFailed("the card did not acknowledge its address byte 0x70, so the relays may not have moved "
-                             "- check that the card is powered and on the bus (relaycard-probe looks for it)");
+            throw CardFailed("the card did not acknowledge its address byte 0x70, so the relays may not have moved" +
+                             PulseLeft() +
+                             " - check that the card is powered and on the bus (relaycard-probe looks for it)");
         if (!write.dataAcked)
             throw CardFailed("the card acknowledged its address but not the data byte " + ByteText(data) +
-                             ", so the relays may not have moved - check the card and its wiring");
+                             ", so the relays may not have moved" + PulseLeft() + " - check the card and its wiring");
+        if (undoing_)
+            pulsedRelay_.reset();
         unconfirmed_ = data;
         const std::uint8_t held = ReadHeld(("so " + ByteText(data) + " was sent but is not confirmed").c_str());
         unconfirmed_.reset();
@@ -123,8 +127,10 @@ public:
         if (StopSignal != 0)
             return;
         const auto until = std::chrono::steady_clock::now() + length;
+        pulsedRelay_ = relay;
         WriteAndReadBack(static_cast<std::uint8_t>(held | RelayMask({relay})));
         WaitUnlessStopped(until);
+        undoing_ = true;
         WriteAndReadBack(held);
     }
 
@@ -151,16 +157,26 @@ public:
 
     void FailStopped(const AdapterStopped& stopped)
     {
-        const std::string what = unconfirmed_ ? ", after the card acknowledged " + ByteText(*unconfirmed_) +
-                                                    " and before it was read back"
-                                              : ", so the relays may not have moved";
+        std::string what = ", so the relays may not have moved";
+        if (unconfirmed_)
+            what = ", after the card acknowledged " + ByteText(*unconfirmed_) + " and before it was read back";
+        else if (!writeBegun_)
+            what = ", before anything was sent: the relays have not moved";
+        else if (undoing_)
+            what = ", before the pulse was undone";
         Fail(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
-             stopped.Failure().error + "): the adapter was unplugged or its driver failed" + what +
+             stopped.Failure().error + "): the adapter was unplugged or its driver failed" + what + PulseLeft() +
              " - plug it in again and look with relaycard-probe");
     }
     const CommandEnd& End() const { return end_; }
 
 private:
+    // A pulse that went out and was not undone with an acknowledged frame.
+    std::string PulseLeft() const
+    {
+        return pulsedRelay_ ? ", and relay " + std::to_string(*pulsedRelay_) + " may be left on from the pulse" : "";
+    }
+
     // The first word of the worst status stays.
     void Worsen(int status, const std::string& words)
     {
@@ -174,6 +190,9 @@ private:
     const ReportSink& report_;
     CommandEnd end_;
     std::optional<std::uint8_t> unconfirmed_;  // written and acknowledged, not yet read back
+    bool writeBegun_ = false;                  // before it, only reads went out: no relay moved
+    std::optional<int> pulsedRelay_;           // from the pulse's frame until its undo is acknowledged
+    bool undoing_ = false;
 };
 
 void Run(CommandRun& run, const CtlRequest& request, const std::function<bool()>& outputFine)

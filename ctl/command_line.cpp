@@ -74,8 +74,9 @@ std::vector<int> RelaysToSet(const std::vector<std::string_view>& words)
     return {};
 }
 
-// Decimal, 0x.. or 0b..; nullopt for anything else. Values past 16 bits are cut at 0x10000.
-std::optional<unsigned> NumberIn(std::string_view text)
+// Decimal, 0x.. or 0b..; nullopt for anything else. Values past 32 bits are cut at 2^32,
+// above every limit a number here is held to.
+std::optional<std::uint64_t> NumberIn(std::string_view text)
 {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -87,7 +88,8 @@ std::optional<unsigned> NumberIn(std::string_view text)
     }
     if (text.empty())
         return std::nullopt;
-    unsigned value = 0;
+    constexpr std::uint64_t kCut = std::uint64_t{1} << 32;
+    std::uint64_t value = 0;
     for (char c : text) {
         int digit = 99;
         if (c >= '0' && c <= '9')
@@ -98,7 +100,7 @@ std::optional<unsigned> NumberIn(std::string_view text)
             digit = c - 'A' + 10;
         if (digit >= base)
             return std::nullopt;
-        value = std::min(value * static_cast<unsigned>(base) + static_cast<unsigned>(digit), 0x10000u);
+        value = std::min(value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit), kCut);
     }
     return value;
 }
@@ -108,7 +110,7 @@ std::uint8_t ByteNamed(const std::vector<std::string_view>& words)
     if (words.size() != 1)
         throw Misused(words.empty() ? std::string("byte: name the byte, e.g. byte 0x05")
                                     : "byte: one byte, and '" + Shown(words[1]) + "' is a second one");
-    const std::optional<unsigned> value = NumberIn(words[0]);
+    const std::optional<std::uint64_t> value = NumberIn(words[0]);
     if (!value)
         throw Misused("byte '" + Shown(words[0]) + "': not a number (decimal, 0x.. or 0b..)");
     if (*value > 0xFF)
@@ -116,11 +118,18 @@ std::uint8_t ByteNamed(const std::vector<std::string_view>& words)
     return static_cast<std::uint8_t>(*value);
 }
 
+// An empty word, or one with a blank in it, quoted: it would not be seen otherwise.
+std::string ShownBare(std::string_view word)
+{
+    const bool unseen = word.empty() || word.find_first_of(" \t") != std::string_view::npos;
+    return unseen ? "'" + Shown(word) + "'" : Shown(word);
+}
+
 std::chrono::milliseconds DurationNamed(std::string_view what, std::string_view word)
 {
     const std::optional<std::chrono::milliseconds> duration = ParseDuration(word);
     if (!duration)
-        throw Misused(std::string(what) + ": " + Shown(word) +
+        throw Misused(std::string(what) + ": " + ShownBare(word) +
                       " is no duration (e.g. 500ms, 2s, 1.5s, 1min; a day at most)");
     return *duration;
 }
@@ -165,8 +174,8 @@ OutputFormat FormatNamed(std::string_view word)
 
 long CountNamed(std::string_view option, std::string_view word, long least, long most, const std::string& range)
 {
-    const std::optional<unsigned> value = AllDigits(word) ? NumberIn(word) : std::nullopt;
-    if (!value || *value < static_cast<unsigned>(least) || *value > static_cast<unsigned>(most))
+    const std::optional<std::uint64_t> value = AllDigits(word) ? NumberIn(word) : std::nullopt;
+    if (!value || *value < static_cast<std::uint64_t>(least) || *value > static_cast<std::uint64_t>(most))
         throw Misused(std::string(option) + " " + Shown(word) + ": " + range);
     return static_cast<long>(*value);
 }

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <string>
 
+#include "blocked_output.h"
 #include "card_commands.h"
 #include "card_opening_wait.h"
 #include "card_report.h"
 #include "command_line.h"
+#include "port_name.h"
 #include "printable_text.h"
 #include "program_end.h"
 #include "standard_streams.h"
@@ -46,15 +48,20 @@ void Say(const std::string& words)
     std::fprintf(stderr, "relaycardctl: %s\n", words.c_str());
 }
 
-// Now that the port is closed.
-[[noreturn]] void EndAsSignalled(int number, const CtlRequest& request, int framesSent)
+// Now that the port is closed. what: "after 2 frames, the pulse undone, COM2 closed"
+[[noreturn]] void EndAsSignalled(int number, const std::string& what)
 {
     std::fflush(stdout);
+    std::fprintf(stderr, "relaycardctl: %s - stopped %s\n", SignalName(number), what.c_str());
+    EndBySignal(number);
+}
+
+std::string AfterFrames(const CtlRequest& request, int framesSent)
+{
     std::string after = framesSent == 1 ? "1 frame" : std::to_string(framesSent) + " frames";
     if (request.verb == Verb::Pulse && framesSent == 2)
         after += ", the pulse undone";
-    std::fprintf(stderr, "relaycardctl: %s - stopped after %s, COM2 closed\n", SignalName(number), after.c_str());
-    EndBySignal(number);
+    return "after " + after + ", " + RelayPortName() + " closed";
 }
 
 // A reader that went away raises SIGPIPE at the write that fails: that is
@@ -71,11 +78,15 @@ bool StoppedBySignal()
 int RunOnCard(const CtlRequest& request)
 {
     CatchStopSignals(true);
+    LetStopSignalsCutWrites();
     const CardOpening opening = OpenCardWaiting(request.portWait);
     if (opening.reach == CardReach::PortFailed) {
         CloseCard();
         if (StopSignal != 0)
-            EndAsSignalled(StopSignal, request, 0);
+            EndAsSignalled(StopSignal, PortNeverOpened(opening)
+                                           ? "while waiting for " + RelayPortName() +
+                                                 ", which never opened: the relays have not moved"
+                                           : AfterFrames(request, 0));
         Say(opening.words + " - the relays have not moved");
         return Ended(kFailedStatus);
     }
@@ -84,7 +95,7 @@ int RunOnCard(const CtlRequest& request)
         [] { return firstOutputError == 0; });
     CloseCard();
     if (StoppedBySignal())
-        EndAsSignalled(StopSignal, request, end.framesSent);
+        EndAsSignalled(StopSignal, AfterFrames(request, end.framesSent));
     if (end.status != 0)
         Say(end.words);
     return Ended(end.status);

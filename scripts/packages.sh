@@ -20,6 +20,8 @@ TEST_PACKAGES+=(qt6-wayland weston)
 TEST_PACKAGES+=(umockdev)
 # relaycard-mqtt against a real broker: Mosquitto, its clients and a test CA.
 TEST_PACKAGES+=(mosquitto mosquitto-clients openssl)
+# relaycardctl's man page read as man shows it, beside its --help.
+TEST_PACKAGES+=(man-db bsdextrautils)
 # The sanitizer run builds with g++'s own runtimes; the fuzzers need clang's libFuzzer.
 ROBUST_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev strace valgrind libxcb1-dev xvfb xauth xdotool)

@@ -39,7 +39,11 @@ run_cases completion_case 2 \
   "relaycardctl s|set status" \
   "relaycardctl set |1 2 3 none" \
   "relaycardctl --format=json on |1 2 3" \
-  "relaycardctl off 1 |1 2 3" \
+  "relaycardctl off 1 |2 3" \
+  "relaycardctl on 3 1 |2" \
+  "relaycardctl set 2 |1 3" \
+  "relaycardctl set none |" \
+  "relaycardctl --format json set 1 2 3 |" \
   "relaycardctl pulse |1 2 3" \
   "relaycardctl pulse 2 |" \
   "relaycardctl byte |" \

@@ -227,6 +227,26 @@ TEST(CtlOnABusyPort, GoesOnWhenThePortComesFreeWithinTheWait)
     EXPECT_EQ(FileText(bench.CardLog()), "frame: latched 0x02\nframe: read 0x02\n");
 }
 
+TEST(CtlOnABusyPort, StoppedWhileWaitingSaysThePortNeverOpened)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    PortHold hold(bench.pty.Path());
+    ASSERT_TRUE(hold.Held());
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"--wait", "1h", "on", "2"}});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitToSay("busy - another program has it open", 20s)) << program.StandardError();
+    program.Signal(SIGTERM);
+    const ProgramEnd end = program.Wait(30s);
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.signal, SIGTERM) << end.Describe();
+    EXPECT_EQ(LastLine(program.StandardError()),
+              "relaycardctl: SIGTERM - stopped while waiting for COM2, which never opened: the relays have not moved")
+        << program.StandardError();
+    EXPECT_EQ(FileText(bench.CardLog()), "");
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -327,6 +347,31 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     EXPECT_EQ(end.exitCode, 1) << end.Describe() << program.StandardError();
     EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: standard output: Broken pipe");
     // The frame whose line found the pipe gone was the last one.
+    EXPECT_EQ(FileText(bench.CardLog()),
+              "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
+    EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";
+}
+
+// A reader that stopped reading: the line of the frame blocks in write(),
+// and a stop signal still ends the run with the port closed and its settings back.
+TEST(CtlLosingItsOutput, ToAReaderThatStoppedReadingEndsAtAStopSignalWithThePortClosed)
+{
+    Workbench bench;
+    ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
+    FullFifo pipe(bench.dir.File("stdout.fifo"), 100);
+    ASSERT_TRUE(pipe.Ready());
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
+                           {{"--format=json", "count"}, pipe.Path()});
+    ASSERT_TRUE(program.Started());
+    // The first line fits, the second blocks.
+    ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x01") != std::string::npos; }, 30s))
+        << program.StandardError();
+    std::this_thread::sleep_for(300ms);
+    program.Signal(SIGTERM);
+    const ProgramEnd end = program.Wait(10s);
+    ASSERT_TRUE(end.ended) << "still blocked in its write after SIGTERM";
+    EXPECT_EQ(end.signal, SIGTERM) << end.Describe();
+    EXPECT_EQ(LastLine(program.StandardError()), "relaycardctl: SIGTERM - stopped after 2 frames, COM2 closed");
     EXPECT_EQ(FileText(bench.CardLog()),
               "frame: latched 0x00\nframe: read 0x00\nframe: latched 0x01\nframe: read 0x01\n");
     EXPECT_TRUE(bench.pty.AsAtStart()) << "the port's settings were not given back";

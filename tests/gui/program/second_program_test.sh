@@ -54,6 +54,12 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -n "$panels" ] || fail "the third program's panel did not come up"
-third_at=$(geometry "$(echo "$panels" | head -n 1)")
+# A panel is mapped before it has moved to its place: its place is the one it settles in.
+third_panel=$(echo "$panels" | head -n 1)
+for _ in $(seq 50); do
+  third_at=$(geometry "$third_panel")
+  [ "$third_at" = "$first_at" ] && break
+  sleep 0.1
+done
 echo "with the first program gone, the third program's panel is at $third_at"
 [ "$third_at" = "$first_at" ] || fail "the third program's panel is at $third_at, not in the first one's free place $first_at"

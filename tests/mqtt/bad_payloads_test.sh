@@ -21,10 +21,7 @@ require_broker
 command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
 
 start_broker
-write_service_config guard
-trace="$work/card.vcd"
-start_service "$service" COM2=sim "COM2_TRACE=$trace"
-await_retained relaycard/guard/availability online "COM2 open and the card answered"
+serve_the_traced_card guard
 
 head -c 1048576 /dev/zero | tr '\0' 'O' >"$work/megabyte"
 printf 'O\377\376N' >"$work/invalid-utf8"

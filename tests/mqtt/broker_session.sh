@@ -171,6 +171,17 @@ start_service() {
   service_pid=$!
 }
 
+# usage: serve_the_traced_card NAME [KEY = VALUE...]
+# The service as NAME on the simulated card, its line trace in $trace (the
+# card's own record of what it latched), once it says it is online.
+trace=
+serve_the_traced_card() {
+  write_service_config "$@"
+  trace="$work/card.vcd"
+  start_service "$service" COM2=sim "COM2_TRACE=$trace"
+  await_retained "relaycard/$1/availability" online "COM2 open and the card answered"
+}
+
 # usage: stop_service SIGNAL STATUS
 stop_service() {
   local signal=$1 expected=$2 status=0 i

@@ -22,10 +22,7 @@ require_broker
 command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
 
 start_broker
-write_service_config fast
-trace="$work/card.vcd"
-start_service "$service" COM2=sim "COM2_TRACE=$trace"
-await_retained relaycard/fast/availability online "COM2 open and the card answered"
+serve_the_traced_card fast
 
 # One message a line, "TOPIC PAYLOAD", ten milliseconds apart, through one
 # client each for relay 1 and the rest; the last ones leave 0x02 | 0x04 = 6.

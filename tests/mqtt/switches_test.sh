@@ -23,10 +23,7 @@ require_broker
 command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
 
 start_broker
-write_service_config bench-1
-trace="$work/card.vcd"
-start_service "$service" COM2=sim "COM2_TRACE=$trace"
-await_retained relaycard/bench-1/availability online "COM2 open and the card answered"
+serve_the_traced_card bench-1
 
 begin_case "the password stands in no command line or environment"
 for file in cmdline environ; do

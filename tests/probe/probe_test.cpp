@@ -36,15 +36,6 @@ struct Workbench {
     std::string CardReport() const { return dir.File("card.txt"); }
 };
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The checks that said their line, in order: "Port", "Modem status", ... (the
 // address table's rows are no check).
 std::vector<std::string> ChecksThatSpoke(const std::string& output)

@@ -93,15 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DemoArguments, ::testing::ValuesIn(kArgument
 // Relays 1 and 3, then three counting steps from 0.
 const std::vector<unsigned> kSent{0x05, 0, 1, 2};
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The value each "sent ..." line names, in order.
 std::vector<unsigned> SentValues(const std::string& output)
 {

@@ -26,6 +26,7 @@
 
 #include "pty.h"
 #include "row_name.h"
+#include "file_text.h"
 #include "spawned_program.h"
 #include "temp_dir.h"
 
@@ -84,15 +85,6 @@ std::vector<std::string> AsNobody(const std::string& program, const Variables& v
 EnvironmentChanges PortEnvironment(const std::string& com2)
 {
     return {{"COM2", com2}, {"COM2_TRACE", std::nullopt}, {"HOME", "/nonexistent"}, {"XDG_RUNTIME_DIR", std::nullopt}};
-}
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::vector<std::string> PortLayerLines(const std::string& standardError)

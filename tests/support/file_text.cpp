@@ -10,3 +10,12 @@ std::string FileText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}

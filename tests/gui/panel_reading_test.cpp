@@ -131,6 +131,8 @@ private slots:
                                                    << "last byte 0xA8, 2 frames";
         QTest::newRow("all but P0") << 0xFE << "outputs 0xFE: P1, P2, P3, P4, P5, P6 and P7 on"
                                     << "relays 2 and 3 on" << "last byte 0xFE, 2 frames";
+        QTest::newRow("all but P7") << 0x7F << "outputs 0x7F: P0, P1, P2, P3, P4, P5 and P6 on"
+                                    << "relays 1, 2 and 3 on" << "last byte 0x7F, 2 frames";
         QTest::newRow("all eight") << 0xFF << "outputs 0xFF: all on" << "relays 1, 2 and 3 on"
                                    << "last byte 0xFF, 2 frames";
     }
@@ -148,6 +150,17 @@ private slots:
         QCOMPARE(ReadingOf(stops[0])->text(QAccessible::Name), outputs);
         QCOMPARE(ReadingOf(stops[1])->text(QAccessible::Name), relays);
         QCOMPARE(ReadingOf(stops[2])->text(QAccessible::Name), status);
+    }
+
+    // Before any frame the card shows what it came up with: every output high.
+    void BeforeAnyFrameThePartsSayTheCardAsItCameUp()
+    {
+        MakePanel();
+        const std::vector<QWidget*> stops = TabStops(*panel_);
+        QVERIFY(stops.size() >= 3);
+        QCOMPARE(NamesOf({stops[0], stops[1], stops[2]}),
+                 QStringList({QStringLiteral("outputs 0xFF: all on"), QStringLiteral("relays 1, 2 and 3 on"),
+                              QStringLiteral("no byte yet, 0 frames")}));
     }
 
     // While counting, a focused part tells its new reading once a frame; a

@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("not acknowledged")}));
     }
 
+    // The adapter vanishes between two presses (the open and the first frame
+    // take its first 66 line calls): the second press puts nothing on the
+    // bus, and the first frame's acknowledge is not its answer.
+    void AnAdapterGoneBeforeTheFrameIsAnsweredNotAcknowledged()
+    {
+        panel_.reset();
+        fixture_.reset();
+        fixture_ = std::make_unique<FormOnSimulatedCard>("sim:fail-from=67");
+        MakePanel();
+        ToldToAReader reader(*panel_);
+        ActivateMainWindow();
+        Click(Form1->CheckBox1);
+        Click(Form1->Button1);
+        Click(Form1->Button1);
+        QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("relay 1 on, acknowledged"),
+                                                    QStringLiteral("not acknowledged")}));
+    }
+
     void TheTimerButtonsAreAnsweredCountingStartedAndStopped()
     {
         MakePanel();

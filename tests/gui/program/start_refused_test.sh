@@ -84,7 +84,8 @@ refused() {
 
 run_cases refused 5 \
   "eight_bit_screen|$eight_bit|||has 8 bits a pixel, and the window needs 15 or more - start the X server with a deeper screen" \
-  "authorisation_refused|$cookie_display|||refused the connection (Authorization required, but no authorization protocol specified) - XAUTHORITY=$work/none holds no key to it" \
+  "authorisation_refused|$cookie_display|||relaycard: the X server of DISPLAY=$cookie_display refused the connection (Authorization required, but no authorization protocol specified) - XAUTHORITY=$work/none holds no key to it" \
+  "wayland_then_refused_x|$cookie_display|wayland;xcb||relaycard: QT_QPA_PLATFORM=wayland;xcb, and wayland: no Wayland compositor answers on WAYLAND_DISPLAY=wayland-0; xcb: the X server of DISPLAY=$cookie_display refused the connection" \
   "files_8|$usual||ulimit -n 8|only 8 files may be open at once (ulimit -n), and the window needs" \
   "files_10|$usual||ulimit -n 10|only 10 files may be open at once (ulimit -n)" \
   "files_12|$usual||ulimit -n 12|only 12 files may be open at once (ulimit -n)" \

@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("not acknowledged")}));
     }
 
+    // A frame the card never got whole is still read: the frame part says
+    // the cut frame once the bus has stood still in it.
+    void AFrameCutOffIsReadInTheFramePart()
+    {
+        panel_.reset();
+        fixture_.reset();
+        fixture_ = std::make_unique<FormOnSimulatedCard>("sim:fail-from=30");
+        MakePanel();
+        const std::vector<QWidget*> stops = TabStops(*panel_);
+        QVERIFY(stops.size() >= 4);
+        const QString before = ReadingOf(stops[3])->text(QAccessible::Name);
+        Click(Form1->CheckBox1);
+        Click(Form1->Button1);
+        QTRY_VERIFY(ReadingOf(stops[3])->text(QAccessible::Name) != before);
+        QVERIFY2(ReadingOf(stops[3])->text(QAccessible::Name).startsWith(QStringLiteral("last frame: start, ")),
+                 qPrintable(ReadingOf(stops[3])->text(QAccessible::Name)));
+    }
+
     // The adapter vanishes between two presses (the open and the first frame
     // take its first 66 line calls): the second press puts nothing on the
     // bus, and the first frame's acknowledge is not its answer.

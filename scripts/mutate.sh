@@ -30,6 +30,8 @@ pattern=${1:-}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 list=$source_dir/scripts/mutations.txt
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/relaycard-mutate.XXXXXX")
+# Some tests run the programs as nobody: the copy must be theirs to reach.
+chmod 755 "$scratch"
 cleanup() {
   if [ "$keep" = 1 ]; then echo "scratch copy kept: $scratch"; else rm -rf "$scratch"; fi
 }

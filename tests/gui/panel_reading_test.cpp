@@ -131,6 +131,8 @@ private slots:
                                                    << "last byte 0xA8, 2 frames";
         QTest::newRow("all but P0") << 0xFE << "outputs 0xFE: P1, P2, P3, P4, P5, P6 and P7 on"
                                     << "relays 2 and 3 on" << "last byte 0xFE, 2 frames";
+        QTest::newRow("all but P7") << 0x7F << "outputs 0x7F: P0, P1, P2, P3, P4, P5 and P6 on"
+                                    << "relays 1, 2 and 3 on" << "last byte 0x7F, 2 frames";
         QTest::newRow("all eight") << 0xFF << "outputs 0xFF: all on" << "relays 1, 2 and 3 on"
                                    << "last byte 0xFF, 2 frames";
     }
@@ -148,6 +150,17 @@ private slots:
         QCOMPARE(ReadingOf(stops[0])->text(QAccessible::Name), outputs);
         QCOMPARE(ReadingOf(stops[1])->text(QAccessible::Name), relays);
         QCOMPARE(ReadingOf(stops[2])->text(QAccessible::Name), status);
+    }
+
+    // Before any frame the card shows what it came up with: every output high.
+    void BeforeAnyFrameThePartsSayTheCardAsItCameUp()
+    {
+        MakePanel();
+        const std::vector<QWidget*> stops = TabStops(*panel_);
+        QVERIFY(stops.size() >= 3);
+        QCOMPARE(NamesOf({stops[0], stops[1], stops[2]}),
+                 QStringList({QStringLiteral("outputs 0xFF: all on"), QStringLiteral("relays 1, 2 and 3 on"),
+                              QStringLiteral("no byte yet, 0 frames")}));
     }
 
     // While counting, a focused part tells its new reading once a frame; a
@@ -226,6 +239,42 @@ private slots:
         Click(Form1->CheckBox1);
         Click(Form1->Button1);
         QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("not acknowledged")}));
+    }
+
+    // A frame the card never got whole is still read: the frame part says
+    // the cut frame once the bus has stood still in it.
+    void AFrameCutOffIsReadInTheFramePart()
+    {
+        panel_.reset();
+        fixture_.reset();
+        fixture_ = std::make_unique<FormOnSimulatedCard>("sim:fail-from=30");
+        MakePanel();
+        const std::vector<QWidget*> stops = TabStops(*panel_);
+        QVERIFY(stops.size() >= 4);
+        const QString before = ReadingOf(stops[3])->text(QAccessible::Name);
+        Click(Form1->CheckBox1);
+        Click(Form1->Button1);
+        QTRY_VERIFY(ReadingOf(stops[3])->text(QAccessible::Name) != before);
+        QVERIFY2(ReadingOf(stops[3])->text(QAccessible::Name).startsWith(QStringLiteral("last frame: start, ")),
+                 qPrintable(ReadingOf(stops[3])->text(QAccessible::Name)));
+    }
+
+    // The adapter vanishes between two presses (the open and the first frame
+    // take its first 66 line calls): the second press puts nothing on the
+    // bus, and the first frame's acknowledge is not its answer.
+    void AnAdapterGoneBeforeTheFrameIsAnsweredNotAcknowledged()
+    {
+        panel_.reset();
+        fixture_.reset();
+        fixture_ = std::make_unique<FormOnSimulatedCard>("sim:fail-from=67");
+        MakePanel();
+        ToldToAReader reader(*panel_);
+        ActivateMainWindow();
+        Click(Form1->CheckBox1);
+        Click(Form1->Button1);
+        Click(Form1->Button1);
+        QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("relay 1 on, acknowledged"),
+                                                    QStringLiteral("not acknowledged")}));
     }
 
     void TheTimerButtonsAreAnsweredCountingStartedAndStopped()

@@ -175,6 +175,35 @@ TEST_F(PortHolders, WhileHeldTheLockNamesTheDemoAndASignalLeavesNeitherLockNorFl
     EXPECT_FALSE(ExclusiveFlag(pty)) << "the exclusive flag was left set after SIGTERM";
 }
 
+// Reached through a symbolic link (as /dev/serial/by-id/... leads to a
+// ttyUSB), past a stale lock file, by a user whose umask keeps files to
+// themselves: the lock file while held is the device's own, names the demo
+// and is readable by every other user's serial program.
+TEST_F(PortHolders, AStaleLockTakenOverThroughALinkNamesTheDemoForEveryUser)
+{
+    PlantLock(GonePid(), kNobody);
+    const std::string link = dir.File("by-id-port");
+    ASSERT_EQ(symlink(pty.Path().c_str(), link.c_str()), 0);
+    const std::string trace = dir.File("trace.vcd");
+    const WriteHold held(dir, trace, 1);
+    EnvironmentChanges environment = held.Environment();
+    environment.insert({{"COM2", link}, {"COM2_TRACE", trace}});
+    const mode_t umaskBefore = umask(077);
+    SpawnedProgram demo("/usr/bin/setpriv", environment, dir.Path().string(), {.arguments = AsNobody(RELAYCARD_DEMO)});
+    umask(umaskBefore);
+    ASSERT_TRUE(demo.WaitInSystemCall(kReadCall, 10s)) << "never held: " << demo.StandardError();
+
+    EXPECT_EQ(FileText(LockFileOf(pty)), LockText(demo.Pid()));
+    struct stat lock {};
+    EXPECT_EQ(stat(LockFileOf(pty).c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_mode & 07777, 0644u) << "the lock file is not readable by other users";
+
+    held.Release();
+    const ProgramEnd end = demo.Wait(10s);
+    EXPECT_EQ(end.exitCode, 0) << end.Describe() << "\n" << demo.StandardError();
+    EXPECT_FALSE(std::filesystem::exists(LockFileOf(pty))) << "the lock file was left";
+}
+
 // Where /run/lock is not the user's to write (here a read-only one in a
 // mount namespace of the demo's own), the port is used without a lock file
 // and nothing is said of it.

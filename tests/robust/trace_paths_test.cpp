@@ -128,6 +128,14 @@ const TracePath kPaths[] = {
          return w.Trace();
      },
      "in use - another program writes its line trace there - no line trace"},
+    {"fifo_traced_by_another_program",
+     [](Workbench& w) {
+         mkfifo(w.Trace().c_str(), 0600);
+         w.held = open(w.Trace().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         flock(w.held, LOCK_EX);
+         return w.Trace();
+     },
+     "in use - another program writes its line trace there - no line trace"},
     {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "Is a directory - no line trace"},
     // The kernel's tables: /proc/self/comm is the demo's own name, which a
     // write would set; as root /proc/sys/kernel/hostname is open to it too.
@@ -160,7 +168,7 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
         bench.DetachDisk();
         EXPECT_EQ(FileText(bench.disk), std::string(64 * 1024, 'd')) << "the trace wrote over the disk";
     }
-    if (bench.held >= 0) {
+    if (bench.held >= 0 && std::filesystem::is_regular_file(path)) {
         EXPECT_EQ(FileText(path), kPrecious) << "the other program's trace was emptied";
     }
 }

@@ -5,7 +5,7 @@
 # leaves), that is not there, or naming nothing at all; with WAYLAND_DISPLAY
 # naming a compositor that is not there, with or without DISPLAY, or a socket
 # that takes connections but speaks no Wayland; with QT_QPA_PLATFORM choosing
-# xcb or wayland where neither is there.
+# xcb or wayland where neither is there, in any case and with options.
 # usage: no_display_test.sh RELAYCARD
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -uo pipefail
@@ -99,10 +99,12 @@ check() {
     *"no display"*xvfb-run*) ;;
     *) wrong "the line does not say that there is no display and how to run it" ;;
   esac
+  # says: the words of the reason, where a case names them
+  [ -z "${says:-}" ] || [[ $stderr == *"$says"* ]] || wrong "the line does not say: $says"
   echo "$what: exit status $status, \"$stderr\""
 }
 
-check "DISPLAY unset" -u DISPLAY
+says="(DISPLAY and WAYLAND_DISPLAY are unset)" check "DISPLAY unset" -u DISPLAY
 check "DISPLAY=$absent, no server" DISPLAY="$absent"
 check "DISPLAY=localhost$absent, no server" DISPLAY="localhost$absent"
 check "DISPLAY=nonsense" DISPLAY=nonsense
@@ -115,6 +117,14 @@ check "QT_QPA_PLATFORM=wayland on a socket that speaks no Wayland" -u DISPLAY QT
   WAYLAND_DISPLAY="$silent"
 check "QT_QPA_PLATFORM=xcb, DISPLAY unset" -u DISPLAY QT_QPA_PLATFORM=xcb
 check "QT_QPA_PLATFORM=xcb, DISPLAY=$absent, no server" DISPLAY="$absent" QT_QPA_PLATFORM=xcb
-check "QT_QPA_PLATFORM=wayland;xcb, neither there" -u DISPLAY QT_QPA_PLATFORM="wayland;xcb" \
+says="(QT_QPA_PLATFORM=wayland;xcb, and wayland: no Wayland compositor answers on WAYLAND_DISPLAY=wayland-99; xcb: DISPLAY is unset)" \
+  check "QT_QPA_PLATFORM=wayland;xcb, neither there" -u DISPLAY QT_QPA_PLATFORM="wayland;xcb" \
   XDG_RUNTIME_DIR="$no_compositor" WAYLAND_DISPLAY=wayland-99
+# Qt takes a platform's name in any case, and its options after a colon.
+says="(QT_QPA_PLATFORM=XCB:nograb, and DISPLAY is unset)" check "QT_QPA_PLATFORM=XCB:nograb, DISPLAY unset" \
+  -u DISPLAY QT_QPA_PLATFORM=XCB:nograb
+# A socket named by its path needs no runtime directory.
+says="(the socket of WAYLAND_DISPLAY=$silent takes connections but speaks no Wayland, and DISPLAY is unset)" \
+  check "WAYLAND_DISPLAY a path to a socket that speaks no Wayland, XDG_RUNTIME_DIR unset" -u DISPLAY \
+  -u XDG_RUNTIME_DIR WAYLAND_DISPLAY="$silent"
 exit 0

@@ -25,6 +25,6 @@ echo
 build/relaycard-demo
 echo
 echo "To run the window itself here, on a virtual screen (xvfb-run is installed now):"
-echo "  xvfb-run -s '-screen 0 1280x1024x24' build/relaycard"
+echo "  xvfb-run -a -s '-screen 0 1280x1024x24' build/relaycard"
 echo "or with no screen at all: QT_QPA_PLATFORM=offscreen build/relaycard"
 echo "To see it, run scripts/run.sh on a desktop, or log in with ssh -X and run build/relaycard."

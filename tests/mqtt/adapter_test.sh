@@ -17,10 +17,6 @@
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
-# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
-source "$here/../support/test_script.sh"
-# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
-source "$here/../support/program_start.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/pty_holder.sh
 source "$here/../support/pty_holder.sh"
 # shellcheck source-path=SCRIPTDIR source=broker_session.sh

@@ -7,10 +7,6 @@
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
-# shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
-source "$here/../support/test_script.sh"
-# shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
-source "$here/../support/program_start.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
 source "$here/../support/trace_reading.sh"
 # shellcheck source-path=SCRIPTDIR source=broker_session.sh

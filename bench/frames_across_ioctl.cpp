@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "median.h"
+#include "nanoseconds_per_call.h"
 #include "pty.h"
 
 namespace {
@@ -34,18 +35,6 @@ int dtr = TIOCM_DTR;
 [[gnu::noinline]] bool Wrapped4() { return !Wrapped3(); }
 
 constexpr int kRounds = 301;
-constexpr int kCallsPerRound = 2000;
-
-template <class Call>
-double NanosecondsPerCall(Call call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCallsPerRound; ++i)
-        call();
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    return took.count() / kCallsPerRound;
-}
-
 }  // namespace
 
 int main()

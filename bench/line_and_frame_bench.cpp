@@ -24,6 +24,7 @@
 #include "i2c.h"
 #include "pty.h"
 #include "relay_control.h"
+#include "nanoseconds_per_call.h"
 
 namespace {
 
@@ -75,19 +76,6 @@ BENCHMARK(BM_FrameOnPty)->Repetitions(7)->ReportAggregatesOnly(true);
 // --- Figure 1 ----------------------------------------------------------------
 
 constexpr int kRounds = 1001;
-constexpr int kCallsPerRound = 2000;
-
-// Nanoseconds a call, over one round.
-template <class Call>
-double NanosecondsPerCall(Call call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCallsPerRound; ++i)
-        call();
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    return took.count() / kCallsPerRound;
-}
-
 void MeasureLineOperation()
 {
     // Opened before COM2 takes the pty for exclusive use; the same request SetSDA(true) makes.

@@ -160,6 +160,7 @@ void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
         return;
     }
     broker.backoff_.Reset();
+    broker.unacknowledged_ = 0;
     for (const std::string& subscription : broker.subscriptions_)
         mosquitto_subscribe(client, nullptr, subscription.c_str(), kQos);
     broker.connected_ = true;
@@ -175,9 +176,21 @@ void BrokerClient::OnMessage(mosquitto*, void* self, const mosquitto_message* me
                              std::string(bytes, bytes == nullptr ? 0 : static_cast<std::size_t>(message->payloadlen)));
 }
 
+// Never below zero: after a reconnection the count starts again at zero,
+// while libmosquitto may still send and see acknowledged what was open before.
+bool BrokerClient::CountAcknowledged()
+{
+    int open = unacknowledged_.load();
+    while (open > 0 && !unacknowledged_.compare_exchange_weak(open, open - 1)) {
+    }
+    return open == 1;
+}
+
 void BrokerClient::OnPublish(mosquitto*, void* self, int mid)
 {
     auto& broker = *static_cast<BrokerClient*>(self);
+    if (broker.CountAcknowledged())
+        broker.handlers_.allTaken();
     {
         const std::lock_guard lock(broker.mutex_);
         if (mid != broker.lastWord_)
@@ -198,8 +211,10 @@ void BrokerClient::Publish(const std::string& topic, const std::string& payload,
 {
     if (!connected_)
         return;
-    mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
-                      retained);
+    ++unacknowledged_;
+    if (mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
+                          retained) != MOSQ_ERR_SUCCESS)
+        --unacknowledged_;
 }
 
 bool BrokerClient::PublishLastAndStop(const std::string& topic, const std::string& payload,

@@ -32,6 +32,7 @@ struct BrokerAddress {
 
 struct BrokerHandlers {
     std::function<void()> connected;  // after the subscriptions were asked for
+    std::function<void()> allTaken;   // the broker acknowledged the last message still open
     std::function<void(const std::string& topic, const std::string& payload)> message;
 };
 
@@ -52,6 +53,11 @@ public:
     // on connected().
     void Publish(const std::string& topic, const std::string& payload, bool retained);
 
+    // Whether the broker acknowledged every message published. libmosquitto
+    // queues what the broker has not taken yet without a limit, so whoever
+    // publishes faster than the broker acknowledges waits for this.
+    bool AllTaken() const { return unacknowledged_ <= 0; }
+
     // Publishes, waits until the broker has it (or Timeout), then disconnects
     // and ends the network thread. True when the broker had it.
     bool PublishLastAndStop(const std::string& topic, const std::string& payload, std::chrono::milliseconds timeout);
@@ -61,6 +67,7 @@ private:
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void OnPublish(mosquitto*, void* self, int mid);
     static void OnLog(mosquitto*, void* self, int level, const char* text);
+    bool CountAcknowledged();  // true when it was the last one open
 
     std::string SetUp();
     void Run();
@@ -79,6 +86,9 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> disconnecting_{false};
+    // Published since the connection and not yet acknowledged; counted before
+    // the publish, so that its acknowledge never finds it uncounted.
+    std::atomic<int> unacknowledged_{0};
     std::mutex mutex_;
     std::condition_variable changed_;
     // The message id of the offline said at the stop, and whether the broker has it.

@@ -42,9 +42,18 @@ void Inbox::HomeAssistantStarted()
     arrived_.notify_one();
 }
 
+void Inbox::BrokerTookAll()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    arrived_.notify_one();
+}
+
 bool Inbox::Empty() const
 {
-    return !connected_ && !homeAssistantStarted_ &&
+    return !woken_ && !connected_ && !homeAssistantStarted_ &&
            std::none_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot.has_value(); });
 }
 
@@ -52,6 +61,7 @@ Delivery Inbox::Take(std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock(mutex_);
     arrived_.wait_until(lock, deadline, [this] { return !Empty(); });
+    woken_ = false;
     Delivery delivery;
     delivery.connected = std::exchange(connected_, false);
     delivery.homeAssistantStarted = std::exchange(homeAssistantStarted_, false);

@@ -27,6 +27,7 @@ public:
     void Put(const Command& command);
     void Connected();
     void HomeAssistantStarted();
+    void BrokerTookAll();  // only wakes the bus thread: states held back can go now
 
     // From the bus thread: waits until something came or Deadline passed.
     Delivery Take(std::chrono::steady_clock::time_point deadline);
@@ -44,6 +45,7 @@ private:
     std::uint64_t arrivals_ = 0;
     bool connected_ = false;
     bool homeAssistantStarted_ = false;
+    bool woken_ = false;
 };
 
 }  // namespace mqtt

@@ -39,6 +39,7 @@ mqtt::BrokerHandlers HandlersFor(const mqtt::Topics& topics, mqtt::Inbox& inbox,
 {
     mqtt::BrokerHandlers handlers;
     handlers.connected = [&inbox] { inbox.Connected(); };
+    handlers.allTaken = [&inbox] { inbox.BrokerTookAll(); };
     handlers.message = [&topics, &inbox, &refusals](const std::string& topic, const std::string& payload) {
         if (topic == mqtt::kHomeAssistantStatus) {
             if (payload == "online")

@@ -77,6 +77,11 @@ void Service::Announce()
     const std::optional<std::uint8_t> outputs = card_.Outputs();
     if (!outputs || (!statesDue_ && saidOutputs_ == outputs))
         return;
+    // One set of states at a time on its way to the broker: while it is, the
+    // card's latest states wait here, a later one replacing an earlier, so
+    // that nothing queues up in the client under a flood of commands.
+    if (!broker_.AllTaken())
+        return;
     for (int relay = 1; relay <= kRelays; ++relay)
         broker_.Publish(topics_.RelayState(relay), RelayOn(*outputs, relay) ? "ON" : "OFF", true);
     broker_.Publish(topics_.outputsState, std::to_string(*outputs), true);

@@ -128,4 +128,16 @@ TEST(Inbox, ABrokerConnectionIsHandedOverOnceAndWakesTheBusThread)
     EXPECT_FALSE(TakeNow(inbox).connected);
 }
 
+TEST(Inbox, TheBrokerTakingAllWakesTheBusThreadWithNothingToCarryOut)
+{
+    Inbox inbox;
+    inbox.BrokerTookAll();
+    const auto start = std::chrono::steady_clock::now();
+    const Delivery delivery = inbox.Take(start + std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(delivery.commands.empty());
+    EXPECT_FALSE(delivery.connected);
+    EXPECT_FALSE(delivery.homeAssistantStarted);
+}
+
 }  // namespace

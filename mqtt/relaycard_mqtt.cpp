@@ -85,8 +85,10 @@ int main(int argc, char** argv)
     if (const std::string problem = mqtt::NameProblem(name); !problem.empty())
         return Refuse(problem);
 
+    // clang-format off
     mqtt::BrokerAddress address{settings.host, settings.Port(), "relaycard-mqtt-" + name, settings.username, {},
                                 settings.tls, settings.caFile};
+    // clang-format on
     if (!settings.passwordFile.empty()) {
         const mqtt::PasswordReading password = mqtt::ReadPasswordFile(settings.passwordFile);
         if (!password.problem.empty())

@@ -104,6 +104,7 @@ TEST(BusMaster, AcknowledgeIsSdaLowAtTheNinthClock)
         bool fails;
         std::int32_t ack;
     };
+    // clang-format off
     const Case cases[] = {
         {0, false, 1},                                      // SDA held low: acknowledged
         {MS_CTS_ON, false, 0},                              // SDA high: nobody answered
@@ -111,6 +112,7 @@ TEST(BusMaster, AcknowledgeIsSdaLowAtTheNinthClock)
         {MS_CTS_ON | MS_DSR_ON | MS_RING_ON | MS_RLSD_ON, false, 0},
         {0, true, 0},                                       // a dead port is never an acknowledge
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordingPort port;
         port.Backend().modemStatus = c.status;

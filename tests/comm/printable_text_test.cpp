@@ -28,6 +28,7 @@ TEST_P(PrintableTextShows, EveryByteThatCouldActOnTheTerminalEscaped)
     EXPECT_EQ(PrintableText(GetParam().text), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, PrintableTextShows,
     ::testing::Values(Shown{"plain_path", "/dev/ttyUSB0", "/dev/ttyUSB0"},
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
                       Shown{"nul", std::string("a\0b", 3), "a\\x00b"}),
     RowName<Shown>);
+// clang-format on
 
 TEST(PrintableText, LongValueCutShortWithItsSize)
 {

@@ -26,6 +26,7 @@ void PrintTo(const Misuse& misuse, std::ostream* out)
     *out << misuse.name;
 }
 
+// clang-format off
 const Misuse kMisuses[] = {
     {"no_command", {}, "relaycardctl: no command given (set, on, off, byte, status, pulse or count)"},
     {"unknown_command", {"toggle", "1"}, "relaycardctl: unknown command 'toggle'"},
@@ -57,8 +58,10 @@ const Misuse kMisuses[] = {
     {"from_without_count", {"status", "--from", "3"}, "relaycardctl: --from: only count takes it"},
     {"from_255", {"count", "--from", "255"}, "relaycardctl: --from 255: the count runs from 0 to 254"},
     {"frames_0", {"count", "--frames=0"}, "relaycardctl: --frames 0: a number of frames from 1 up"},
-    {"frames_past_a_billion", {"count", "--frames", "1000000001"}, "relaycardctl: --frames 1000000001: a number of frames from 1 up"},
-    {"frames_huge", {"count", "--frames", "99999999999999999999"}, "relaycardctl: --frames 99999999999999999999: a number"},
+    {"frames_past_a_billion", {"count", "--frames", "1000000001"},
+     "relaycardctl: --frames 1000000001: a number of frames from 1 up"},
+    {"frames_huge", {"count", "--frames", "99999999999999999999"},
+     "relaycardctl: --frames 99999999999999999999: a number"},
     {"wait_no_duration", {"--wait", "forever", "status"}, "relaycardctl: --wait: forever is no duration"},
     // What cannot be seen is quoted.
     {"wait_empty", {"--wait=", "status"}, "relaycardctl: --wait: '' is no duration"},
@@ -67,6 +70,7 @@ const Misuse kMisuses[] = {
     {"escape_in_relay", {"set", "\xff\x1b[2J"}, "relaycardctl: relay '\\xFF\\x1B[2J': not a relay number"},
     {"broken_utf8_command", {"\xc3\x28"}, "relaycardctl: unknown command '\\xC3('"},
 };
+// clang-format on
 
 class CtlMisuse : public ::testing::TestWithParam<Misuse> {};
 

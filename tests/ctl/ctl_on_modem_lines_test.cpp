@@ -75,6 +75,7 @@ const Settings kCtsAlwaysOn{{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIV
 const std::string kCannotReadBack = "COM2 reports CTS on whatever DTR does (CTS not wired to SDA, or a driver that "
                                     "reports it always on, as cdc_acm does), so SDA cannot be read back";
 
+// clang-format off
 const AdapterCase kAdapterCases[] = {
     {"cts_at_once_set", {}, {"set", "1", "3"}, 0, "frame: latched 0x05\nframe: read 0x05\n",
      "sent=0x05 relay1=on relay2=off relay3=on outputs=0x05\n", ""},
@@ -116,6 +117,7 @@ const AdapterCase kAdapterCases[] = {
     {"card_elsewhere", Settings{{"MODEM_LINES_CARD", "0x74"}}, {"set", "2"}, 1, "", "",
      "the card did not acknowledge its address byte 0x70, so the relays may not have moved"},
 };
+// clang-format on
 
 std::string LastLine(const std::string& text)
 {

@@ -121,6 +121,7 @@ private slots:
         QTest::addColumn<QString>("outputs");
         QTest::addColumn<QString>("relays");
         QTest::addColumn<QString>("status");
+        // clang-format off
         QTest::newRow("nothing") << 0x00 << "outputs 0x00: all off" << "relays all off" << "last byte 0x00, 2 frames";
         QTest::newRow("one relay") << 0x02 << "outputs 0x02: P1 on" << "relay 2 on" << "last byte 0x02, 2 frames";
         QTest::newRow("two relays") << 0x05 << "outputs 0x05: P0 and P2 on" << "relays 1 and 3 on"
@@ -135,6 +136,7 @@ private slots:
                                     << "relays 1, 2 and 3 on" << "last byte 0x7F, 2 frames";
         QTest::newRow("all eight") << 0xFF << "outputs 0xFF: all on" << "relays 1, 2 and 3 on"
                                    << "last byte 0xFF, 2 frames";
+        // clang-format on
     }
     void TheOutputsAndRelaysSayWhatIsOn()
     {

@@ -238,6 +238,7 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
+        // clang-format off
         QTest::newRow(":7 and :7.0") << ":7" << ":7.0" << true;
         QTest::newRow(":7 and unix:7") << ":7" << "unix:7" << true;
         QTest::newRow(":7.0 and unix:7.0") << ":7.0" << "unix:7.0" << true;
@@ -247,6 +248,7 @@ private slots:
         QTest::newRow(":0301 and :301") << ":0301" << ":301" << true;
         QTest::newRow(":07.00 and unix:7") << ":07.00" << "unix:7" << true;
         QTest::newRow(":70 and :7") << ":70" << ":7" << false;
+        // clang-format on
     }
     void OneDisplayHasOneNameHoweverItIsWritten()
     {

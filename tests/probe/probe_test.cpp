@@ -101,6 +101,7 @@ std::optional<std::string> OnPty(Workbench& bench)
 
 using Settings = std::map<std::string, std::string>;
 
+// clang-format off
 const ProbeCase kCases[] = {
     {"sim", [](Workbench&) { return "sim"; }, std::nullopt, 0, kAllChecks,
      {"Port: COM2 is open and took the mode com2:91200,N,8,1", "SDA read-back: with SCL low, CTS reads SDA low",
@@ -192,6 +193,7 @@ const ProbeCase kCases[] = {
      {"Port", "Device", "Modem status", "SDA read-back", "Adapter"},
      {"Adapter: COM2 stopped answering; ", " failed: A device attached to the system is not functioning (error 31)."}},
 };
+// clang-format on
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
 
@@ -322,6 +324,7 @@ TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
     }
 }
 
+// clang-format off
 const CtsLagCase kCtsLags[] = {
     {"live", Settings{{"MODEM_LINES_CTS_CACHE_US", "0"}}, 0,
      {"it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
@@ -332,13 +335,16 @@ const CtsLagCase kCtsLags[] = {
     {"cached_500us", Settings{{"MODEM_LINES_CTS_CACHE_US", "500"}}, 0, {" reads): longer than one line call"}, 500e-6},
     {"cached_1000us_pl2303", Settings{{"MODEM_LINES_CTS_CACHE_US", "1000"}, {"MODEM_LINES_DRIVER", "pl2303"}}, 0,
      {" reads), as the driver pl2303 answers from the status its chip last sent"}, 1000e-6},
-    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"}, 3000e-6},
+    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"},
+     3000e-6},
     // Slow calls put the open's own DTR pulse one cache lag before the read-back.
-    {"cached_5000us_behind_1ms_calls", Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
+    {"cached_5000us_behind_1ms_calls",
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
      0, {" reads): longer than one line call"}, 5000e-6},
     {"always_on", Settings{{"MODEM_LINES_CTS", "always-on"}}, 2,
      {"SDA read-back: DTR pulled SDA low but CTS still reads high"}, 0},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(CacheLag, ProbeCtsLag, ::testing::ValuesIn(kCtsLags),
                          [](const ::testing::TestParamInfo<CtsLagCase>& lagCase) {
@@ -710,6 +716,7 @@ TEST_P(ProbeArguments, AnswerWithoutTouchingThePort)
     EXPECT_EQ(run.standardError.find("COM2:"), std::string::npos) << run.standardError;
 }
 
+// clang-format off
 const ArgumentCase kArguments[] = {
     {"help", {"--help"}, 0, kUsage, ""},
     {"version", {"--version"}, 0, std::string("relaycard-probe ") + RELAYCARD_VERSION + "\n", ""},
@@ -721,6 +728,7 @@ const ArgumentCase kArguments[] = {
     {"help_with_more", {"--help", "--version"}, 64, "",
      "relaycard-probe: one argument at most, and '--version' is a second one"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments),
                          RowName<ArgumentCase>);

@@ -28,6 +28,7 @@ struct ClosedStream {
 
 void PrintTo(const ClosedStream& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const ClosedStream kCases[] = {
     {"demo_stdout", RELAYCARD_DEMO, STDOUT_FILENO},
     {"demo_stderr", RELAYCARD_DEMO, STDERR_FILENO},
@@ -36,6 +37,7 @@ const ClosedStream kCases[] = {
     {"ctl_stdout", RELAYCARDCTL, STDOUT_FILENO, {"status"}},
     {"ctl_stderr", RELAYCARDCTL, STDERR_FILENO, {"status"}},
 };
+// clang-format on
 
 struct RunOnPty {
     ProgramEnd end;

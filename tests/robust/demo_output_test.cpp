@@ -64,13 +64,16 @@ void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kUsageHead = "usage: relaycard-demo [--help | --version]\n";
 
+// clang-format off
 const ArgumentCase kArgumentCases[] = {
     {"help", {"--help"}, 0, kUsageHead, ""},
     {"version", {"--version"}, 0, std::string("relaycard-demo ") + RELAYCARD_VERSION + "\n", ""},
     {"unknown", {"--verbose"}, 64, "", "relaycard-demo: unknown argument '--verbose'\n" + kUsageHead},
-    {"two", {"--help", "now"}, 64, "", "relaycard-demo: one argument at most, and 'now' is a second one\n" + kUsageHead},
+    {"two", {"--help", "now"}, 64, "",
+     "relaycard-demo: one argument at most, and 'now' is a second one\n" + kUsageHead},
     {"escape_bytes", {"\x1b[2J"}, 64, "", "relaycard-demo: unknown argument '\\x1B[2J'\n" + kUsageHead},
 };
+// clang-format on
 
 class DemoArguments : public ::testing::TestWithParam<ArgumentCase> {};
 

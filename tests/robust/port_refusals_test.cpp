@@ -181,6 +181,7 @@ void PrintTo(const Refusal& row, std::ostream* out)
 const char* const kDenied = "Access is denied (error 5)";
 const char* const kNotFound = "The system cannot find the file specified (error 2)";
 
+// clang-format off
 const Refusal kRefusals[] = {
     {"eacces_dialout_group_only", [](Workbench& w) {
          return HandTo(w.pty.Path(), 0, kDialout, 0660) ? w.pty.Path() : "";
@@ -204,6 +205,7 @@ const Refusal kRefusals[] = {
     {"einval_refused_by_the_kernel", [](Workbench& w) { return w.NobodysPty(); }, EINVAL,
      "The parameter is incorrect (error 87)", "Invalid argument"},
 };
+// clang-format on
 
 class RefusedPort : public ::testing::TestWithParam<Refusal> {};
 

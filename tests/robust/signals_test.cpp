@@ -44,6 +44,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const SignalCase kWindowSignals[] = {
     {"SIGHUP", SIGHUP, End::kAsTheCloseBox},
     {"SIGTERM", SIGTERM, End::kAsTheCloseBox},
@@ -54,6 +55,7 @@ const SignalCase kWindowSignals[] = {
     {"SIGALRM", SIGALRM, End::kClosedThenSignal},
     {"SIGRTMIN", SIGRTMIN, End::kClosedThenSignal},
 };
+// clang-format on
 
 // The window program with the timer probe in it, tracing to trace.
 std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,

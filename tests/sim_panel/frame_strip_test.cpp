@@ -244,6 +244,7 @@ TEST_P(BrokenFrameStrip, IsFlaggedWithTheCheckersWords)
     ExpectEveryClockOnTheTraces(frame);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Violations, BrokenFrameStrip,
     ::testing::Values(BrokenCase{"StopInsideTheDataByte", 3,
@@ -252,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"StopRightAfterTheStart", -1, {"S", "P"},
                                  "stop right after the start: frame 1 has no address byte"}),
     RowName<BrokenCase>);
+// clang-format on
 
 // Counts the changes of the bus while it listens.
 struct ChangeCounter : sim::BusListener {
@@ -322,11 +324,14 @@ std::function<void(BitMaster&)> Good(std::uint8_t data)
 TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
 {
     const std::vector<std::uint8_t> longFrame(61, 0x55);
+    // clang-format off
     const RunFrame run[] = {
-        {"cut in byte 2", CutAfter({0x70}, 3), "stop after 3 clocks of byte 2 in frame 1", false, false, 0x70, {}, {true}},
+        {"cut in byte 2", CutAfter({0x70}, 3),
+         "stop after 3 clocks of byte 2 in frame 1", false, false, 0x70, {}, {true}},
         {"good", Good(0x01), "", false, false, 0x70, {0x01}, {true, true}},
         {"good", Good(0x02), "", false, false, 0x70, {0x02}, {true, true}},
-        {"no address", CutAfter({}, 0), "stop right after the start: frame 4 has no address byte", false, false, 0, {}, {}},
+        {"no address", CutAfter({}, 0),
+         "stop right after the start: frame 4 has no address byte", false, false, 0, {}, {}},
         {"good", Good(0x03), "", false, false, 0x70, {0x03}, {true, true}},
         {"cut in byte 1", CutAfter({}, 5), "stop after 5 clocks of byte 1 in frame 6", false, false, 0, {}, {}},
         {"longer than kept", [&longFrame](BitMaster& sender) {
@@ -344,10 +349,11 @@ TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
          }, "", false, true, 0x70, {}, {true}},
         {"good", Good(0x06), "", false, false, 0x70, {0x06}, {true, true}},
         {"good", Good(0x07), "", false, false, 0x70, {0x07}, {true, true}},
-        {"cut in byte 3", CutAfter({0x70, 0x09}, 7), "stop after 7 clocks of byte 3 in frame 12", false, false, 0x70, {0x09},
-         {true, true}},
+        {"cut in byte 3", CutAfter({0x70, 0x09}, 7),
+         "stop after 7 clocks of byte 3 in frame 12", false, false, 0x70, {0x09}, {true, true}},
         {"good", Good(0x05), "", false, false, 0x70, {0x05}, {true, true}},
     };
+    // clang-format on
     std::uint64_t violations = 0;
     for (std::size_t i = 0; i < std::size(run); ++i) {
         const RunFrame& sent = run[i];

@@ -24,9 +24,18 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::string IdleSteps() { return "C1 D1 "; }
-std::string StartSteps() { return "W D0 W C0 "; }
-std::string StopSteps() { return "W C0 D0 W C1 W D1 "; }
+std::string IdleSteps()
+{
+    return "C1 D1 ";
+}
+std::string StartSteps()
+{
+    return "W D0 W C0 ";
+}
+std::string StopSteps()
+{
+    return "W C0 D0 W C1 W D1 ";
+}
 std::string ByteSteps(std::uint8_t value)
 {
     std::string steps;

@@ -106,8 +106,8 @@ TEST(FormatMessage, FailsWithTheLastErrorWindowsSets)
     EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND) << "a number with no message";
 
     char small[8] = "kept";
-    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, small, sizeof small, nullptr),
-              0u);
+    EXPECT_EQ(
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, small, sizeof small, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "a buffer too small";
 
     // Room for the words and not their terminating zero is too small, and nothing is written past it.

@@ -88,9 +88,18 @@ void Flow(DCB& dcb, DWORD xonXoff, DWORD dsrCts, DWORD lineControl)
     dcb.fDtrControl = dcb.fRtsControl = lineControl;
 }
 
-void NoHandshake(DCB& dcb) { Flow(dcb, 0, 0, DTR_CONTROL_ENABLE); }
-void Xon(DCB& dcb) { Flow(dcb, 1, 0, DTR_CONTROL_ENABLE); }
-void HardwareHandshake(DCB& dcb) { Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE); }
+void NoHandshake(DCB& dcb)
+{
+    Flow(dcb, 0, 0, DTR_CONTROL_ENABLE);
+}
+void Xon(DCB& dcb)
+{
+    Flow(dcb, 1, 0, DTR_CONTROL_ENABLE);
+}
+void HardwareHandshake(DCB& dcb)
+{
+    Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE);
+}
 
 // clang-format off
 const AcceptedMode shortForms[] = {
@@ -151,7 +160,8 @@ const AcceptedMode oldBaudAbbreviations[] = {
     {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
 };
 // clang-format on
-INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), RowName<AcceptedMode>);
+INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations),
+                         RowName<AcceptedMode>);
 
 // Whatever else it names, a keyword string that names no stop bits sets one
 // (two at 110 baud).
@@ -242,16 +252,16 @@ INSTANTIATE_TEST_SUITE_P(TabIsNoBlank, RefusedModeString,
 // The first fields are fine: nothing of them may reach the DCB either.
 INSTANTIATE_TEST_SUITE_P(ShortForm, RefusedModeString,
                          ::testing::Values("9600,q", "9600,n,9", "9600,n,4", "9600,n,8,3", "9600,n,8,1.0",
-                                           "9600,n,8,1,z", "9600,n,8,1,x,", "9600,n,8,1,x,p", "9600,none",
-                                           ",n,8,1", "9600 4800", "9600,n,8 1", "96o0", "9600;n"));
+                                           "9600,n,8,1,z", "9600,n,8,1,x,", "9600,n,8,1,x,p", "9600,none", ",n,8,1",
+                                           "9600 4800", "9600,n,8 1", "96o0", "9600;n"));
 
 INSTANTIATE_TEST_SUITE_P(Baud, RefusedModeString, ::testing::Values("-9600", "+9600", "9600.0", "0x2580", "baud=-1"));
 
 INSTANTIATE_TEST_SUITE_P(KeywordForm, RefusedModeString,
-                         ::testing::Values("baud=9600 speed=1", "baud=", "baud", "baud 9600", "=9600",
-                                           "baud=abc", "parity=x", "parity=even", "data=9", "data=4", "stop=3",
-                                           "to=maybe", "xon=yes", "odsr=1", "dtr=tg", "rts=hs2", "idsr=",
-                                           "baud=9600,parity=n", "baud==9600", "baud=1200 9600", "baud=9600 "));
+                         ::testing::Values("baud=9600 speed=1", "baud=", "baud", "baud 9600", "=9600", "baud=abc",
+                                           "parity=x", "parity=even", "data=9", "data=4", "stop=3", "to=maybe",
+                                           "xon=yes", "odsr=1", "dtr=tg", "rts=hs2", "idsr=", "baud=9600,parity=n",
+                                           "baud==9600", "baud=1200 9600", "baud=9600 "));
 
 // The value follows '=' at once, and '=' its key.
 INSTANTIATE_TEST_SUITE_P(BlankAroundEquals, RefusedModeString,
@@ -260,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(BlankAroundEquals, RefusedModeString,
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, RefusedModeString,
                          ::testing::Values("com2:xyz", "com0:9600", "com256:9600", "com02:9600", "com:9600",
                                            "com2baud=9600", "com2x 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
-                                           "\\\\.\\COM2:9600,n", "\\\\.\\com3:data=5",
-                                           "\\\\.\\com2", "com2:,"));
+                                           "\\\\.\\COM2:9600,n", "\\\\.\\com3:data=5", "\\\\.\\com2", "com2:,"));
 
 INSTANTIATE_TEST_SUITE_P(HighBytes, RefusedModeString,
                          ::testing::Values("9600,\xe9", "baud=9600\xff", "\xff\xfe", "com2:\x80", "b\xe1ud=9600",

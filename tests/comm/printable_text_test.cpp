@@ -19,7 +19,10 @@ struct Shown {
 };
 
 // CTest's listing shows the case's name, not its bytes.
-void PrintTo(const Shown& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const Shown& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class PrintableTextShows : public ::testing::TestWithParam<Shown> {};
 

@@ -326,8 +326,7 @@ using Kind = win32::PortBacking::Kind;
 // A setting that is not understood, empty or not, is answered with the one list of what may be set.
 TEST(BackingWords, EverySettingNotUnderstoodListsTheSameValidSettings)
 {
-    const std::string valid =
-        "sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
+    const std::string valid = "sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
     for (const char* setting : {"", "SIM", "ttyUSB0"}) {
         ScopedEnv env("COM5", setting);
         const std::string problem = win32::BackingOf("COM5").problem;

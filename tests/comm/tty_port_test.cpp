@@ -217,8 +217,8 @@ void PrintTo(const Refusal& refusal, std::ostream* out)
     if (SetCommState(handle, &bad))
         return ::testing::AssertionFailure() << "SetCommState took it";
     if (GetLastError() != refusal.lastError)
-        return ::testing::AssertionFailure() << "refused with last error " << GetLastError() << ", not "
-                                             << refusal.lastError;
+        return ::testing::AssertionFailure()
+               << "refused with last error " << GetLastError() << ", not " << refusal.lastError;
     DCB after{};
     GetCommState(handle, &after);
     if (after.BaudRate != 91200 || after.ByteSize != 8 || after.Parity != NOPARITY || after.StopBits != ONESTOPBIT ||

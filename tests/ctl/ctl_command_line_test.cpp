@@ -79,8 +79,8 @@ TEST_P(CtlMisuse, NamesTheArgumentSendsNothingAndExits64)
     const Misuse& misuse = GetParam();
     TempDir dir;
     const std::string trace = dir.File("com2.vcd");
-    const ProgramRun run = RunProgram(RELAYCARDCTL, misuse.arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}},
-                                      kDeadline);
+    const ProgramRun run =
+        RunProgram(RELAYCARDCTL, misuse.arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 64) << run.standardError;
     const std::string firstLine = run.standardError.substr(0, run.standardError.find('\n'));
@@ -117,8 +117,7 @@ TEST(CtlCommandLine, HelpThatCannotBeWrittenEndsWithStatus1)
     const ProgramEnd end = program.Wait(std::chrono::seconds(30));
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 1) << end.Describe();
-    EXPECT_NE(program.StandardError().find("relaycardctl: standard output: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(program.StandardError().find("relaycardctl: standard output: No space left on device"), std::string::npos)
         << program.StandardError();
 }
 

@@ -201,8 +201,8 @@ TEST(CtlOnABusyPort, SaysSoAtOnceWithoutWaitAndWaitsForTheTimeGiven)
     EXPECT_NE(LastLine(atOnce.standardError).find("the relays have not moved"), std::string::npos);
 
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRun waited = RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}),
-                                         kDeadline);
+    const ProgramRun waited =
+        RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}), kDeadline);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(waited.exitCode, 1) << waited.standardError;
     // The port layer says why once, however often the open is tried.
@@ -339,8 +339,7 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     FullFifo pipe(bench.dir.File("stdout.fifo"), 4000);
     ASSERT_TRUE(pipe.Ready());
-    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
-                           {{"count"}, pipe.Path()});
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(), {{"count"}, pipe.Path()});
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x00") != std::string::npos; }, 30s))
         << program.StandardError();

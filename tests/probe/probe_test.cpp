@@ -223,8 +223,7 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases),
-                         RowName<ProbeCase>);
+INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases), RowName<ProbeCase>);
 
 // The figure the probe says after `before`, in seconds or hertz, e.g. "1.05
 // ms" after "a line call takes "; -1 when not said.
@@ -408,9 +407,9 @@ TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
     std::string wrong;
     int lastVanished = 0;
     for (int n = 1; n <= kLastN; ++n) {
-        const ProgramRun run = RunProgram(
-            RELAYCARD_PROBE, {}, {{"COM2", "sim:fail-from=" + std::to_string(n)}, {"COM2_TRACE", std::nullopt}},
-            kDeadline);
+        const ProgramRun run =
+            RunProgram(RELAYCARD_PROBE, {},
+                       {{"COM2", "sim:fail-from=" + std::to_string(n)}, {"COM2_TRACE", std::nullopt}}, kDeadline);
         const std::vector<std::string> checks = ChecksThatSpoke(run.standardOutput);
         const bool whole = run.exitCode == 0 && checks == kAllChecks;
         const bool vanished = run.exitCode == 1 && !checks.empty() && checks.back() == "Adapter" &&
@@ -536,8 +535,8 @@ TEST_P(ProbeStopsAfterTheCheck, UnderWayWhenCtrlCCame)
     const StopCase& stopCase = GetParam();
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(),
-                                      Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
+    const ProgramRun run =
+        RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(ChecksThatSpoke(run.standardOutput), stopCase.checks) << run.standardOutput;
     EXPECT_NE(run.standardError.find(std::string("relaycard-probe: SIGINT - stopped after the check \"") +
@@ -626,9 +625,9 @@ TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
         GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     const std::string calls = dir.File("calls.txt");
-    const ProgramRun run = RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls,
-                                                          RELAYCARD_PROBE, "--list"},
-                                      {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
+    const ProgramRun run =
+        RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls, RELAYCARD_PROBE, "--list"},
+                   {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::vector<std::string> lines = LinesOf(run.standardOutput);
@@ -656,16 +655,18 @@ struct CannotListCase {
     const char* why;      // after "cannot list the serial ports: "
 };
 
-void PrintTo(const CannotListCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CannotListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ProbeListCannotLook : public ::testing::TestWithParam<CannotListCase> {};
 
 TEST_P(ProbeListCannotLook, SaysItCouldNotListAndWhyWithStatus1)
 {
-    const ProgramRun run =
-        RunProgram("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", GetParam().command,
-                                        RELAYCARD_PROBE},
-                   {{"COM2", "sim"}}, kDeadline);
+    const ProgramRun run = RunProgram(
+        "/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", GetParam().command, RELAYCARD_PROBE},
+        {{"COM2", "sim"}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << "a list was printed";
@@ -730,7 +731,6 @@ const ArgumentCase kArguments[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments),
-                         RowName<ArgumentCase>);
+INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments), RowName<ArgumentCase>);
 
 }  // namespace

@@ -166,7 +166,8 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     ASSERT_TRUE(run.finished) << "still running after a minute; it said:\n" << said;
     EXPECT_EQ(run.exitCode, 0) << said;
     const bool path = com2 && !com2->empty() && (*com2)[0] == '/';
-    EXPECT_NE(said.find(std::string("COM2") + (path ? " (" + com2->substr(0, std::min<std::size_t>(com2->find('\x1b'), 100)) : "")),
+    EXPECT_NE(said.find(std::string("COM2") +
+                        (path ? " (" + com2->substr(0, std::min<std::size_t>(com2->find('\x1b'), 100)) : "")),
               std::string::npos)
         << said;
     EXPECT_EQ(ControlBytesIn(said), "") << "control bytes on standard error";
@@ -182,7 +183,6 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     GetParam().afterwards(bench);
 }
 
-INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts),
-                         RowName<BadPort>);
+INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts), RowName<BadPort>);
 
 }  // namespace

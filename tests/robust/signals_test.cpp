@@ -42,7 +42,10 @@ struct SignalCase {
     End end;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // clang-format off
 const SignalCase kWindowSignals[] = {
@@ -120,7 +123,8 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
     EXPECT_TRUE(ShapeOf(trace).closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), RowName<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart),
+                         RowName<SignalCase>);
 
 // A SIGTERM while the main form is still being made, here held up in writing
 // its trace's header, waits for the loop and closes the form: it does not end
@@ -155,7 +159,10 @@ struct SecondSignalCase {
     bool onAPty;
 };
 
-void PrintTo(const SecondSignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SecondSignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const SecondSignalCase kSecondSignals[] = {
     {"SIGTERM_twice", SIGTERM, SIGTERM, false},

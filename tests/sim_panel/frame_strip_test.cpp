@@ -120,7 +120,10 @@ struct ByteCase {
     const char* name;
 };
 
-void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ByteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StripOfAByte : public Strip, public ::testing::WithParamInterface<ByteCase> {};
 
@@ -186,8 +189,8 @@ TEST_F(Strip, AnotherAddressIsNotAcknowledgedByTheCard)
 {
     Frame(0x05, 0x72);
     EXPECT_EQ(Labels(strip.LastFrame()),
-              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "1", "0x39", "W", "N", "0", "0", "0",
-                                        "0", "0", "1", "0", "1", "0x05", "N", "P"}));
+              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "1", "0x39", "W", "N",
+                                        "0", "0", "0", "0", "0", "1", "0", "1", "0x05", "N", "P"}));
 }
 
 // A read of the card: the address with R, the card's acknowledge, the byte it
@@ -221,7 +224,10 @@ struct BrokenCase {
     const char* verdict;  // the checker's words
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BrokenFrameStrip : public Strip, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -292,9 +298,9 @@ TEST_F(Strip, AGoodFrameAfterAFlaggedOneIsNotFlagged)
 struct RunFrame {
     const char* what;
     std::function<void(BitMaster&)> send;
-    const char* verdict;  // the checker's words on it, on the strip; "" for none
-    bool cut;             // longer than the strip keeps
-    bool stoodStill;      // the bus stood still in it: the checker's words come after the strip's frame
+    const char* verdict;       // the checker's words on it, on the strip; "" for none
+    bool cut;                  // longer than the strip keeps
+    bool stoodStill;           // the bus stood still in it: the checker's words come after the strip's frame
     std::uint8_t addressByte;  // the checker's record
     std::vector<std::uint8_t> data;
     std::vector<bool> acked;
@@ -433,8 +439,8 @@ TEST_F(Strip, AFrameTheBusStoppedInIsTheLastOneSoFarMarkedAsStopped)
 
     const StripFrame& frame = strip.LastFrame();
     EXPECT_TRUE(frame.stopped);
-    EXPECT_EQ(Labels(frame), (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0",
-                                                       "0", "0"}));
+    EXPECT_EQ(Labels(frame),
+              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0", "0", "0"}));
     ExpectEveryClockOnTheTraces(frame);
     EXPECT_EQ(told.size(), 2u) << "the frame so far is told as a frame that ended";
     EXPECT_EQ(opened, 2);

@@ -224,7 +224,8 @@ void ReadState(const std::string& what, HANDLE port)
     dcb.DCBlength = sizeof(DCB);
     BeforeCall();
     const BOOL result = GetCommState(port, &dcb);
-    Line("GetCommState " + what, result ? std::string("TRUE") + Fields(dcb, nullptr) + LastError(result) : Outcome(result));
+    Line("GetCommState " + what,
+         result ? std::string("TRUE") + Fields(dcb, nullptr) + LastError(result) : Outcome(result));
 }
 
 void SetState(const std::string& what, HANDLE port, DCB dcb)
@@ -256,7 +257,8 @@ void LineCalls(const std::string& what, HANDLE port)
     } escapes[] = {{"SETDTR", SETDTR}, {"CLRDTR", CLRDTR}, {"SETRTS", SETRTS}, {"CLRRTS", CLRRTS}};
     for (const auto& escape : escapes) {
         BeforeCall();
-        Line(std::string("EscapeCommFunction ") + escape.name + " " + what, Outcome(EscapeCommFunction(port, escape.function)));
+        Line(std::string("EscapeCommFunction ") + escape.name + " " + what,
+             Outcome(EscapeCommFunction(port, escape.function)));
     }
     DWORD status = 0xABCD;
     BeforeCall();
@@ -364,8 +366,8 @@ void RunSystemMessages()
     for (const DWORD error : errors) {
         char text[512];
         BeforeCall();
-        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                            error, 0, text, sizeof text, nullptr);
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                            0, text, sizeof text, nullptr);
         Line("FormatMessageA " + std::to_string(error),
              length == 0 ? Outcome(FALSE) : std::to_string(length) + " " + Quoted(text) + LastError(TRUE));
     }

@@ -11,8 +11,7 @@ inline void PrintFigure(int number, const char* what, double value, const char* 
 }
 
 // The ratio of two times, with both beside it.
-inline void PrintRatioFigure(int number, const char* what, double ours, double theirs, const char* unit,
-                             double atMost)
+inline void PrintRatioFigure(int number, const char* what, double ours, double theirs, const char* unit, double atMost)
 {
     char goal[32];
     std::snprintf(goal, sizeof goal, "<= %.2f", atMost);

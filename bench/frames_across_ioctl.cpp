@@ -29,10 +29,22 @@ int dtr = TIOCM_DTR;
 
 // Each looks at what it was answered, so the call it makes is no jump; each
 // makes the one ioctl.
-[[gnu::noinline]] bool Wrapped1() { return Bare() == 0; }
-[[gnu::noinline]] bool Wrapped2() { return !Wrapped1(); }
-[[gnu::noinline]] bool Wrapped3() { return !Wrapped2(); }
-[[gnu::noinline]] bool Wrapped4() { return !Wrapped3(); }
+[[gnu::noinline]] bool Wrapped1()
+{
+    return Bare() == 0;
+}
+[[gnu::noinline]] bool Wrapped2()
+{
+    return !Wrapped1();
+}
+[[gnu::noinline]] bool Wrapped3()
+{
+    return !Wrapped2();
+}
+[[gnu::noinline]] bool Wrapped4()
+{
+    return !Wrapped3();
+}
 
 constexpr int kRounds = 301;
 }  // namespace

@@ -67,8 +67,14 @@ void FrameOn(benchmark::State& state, const std::string& setting)
         SendRelayFrame(byte++);
 }
 
-void BM_FrameOnSimulatedCard(benchmark::State& state) { FrameOn(state, "sim"); }
-void BM_FrameOnPty(benchmark::State& state) { FrameOn(state, PtyPath()); }
+void BM_FrameOnSimulatedCard(benchmark::State& state)
+{
+    FrameOn(state, "sim");
+}
+void BM_FrameOnPty(benchmark::State& state)
+{
+    FrameOn(state, PtyPath());
+}
 
 BENCHMARK(BM_FrameOnSimulatedCard)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameOnPty)->Repetitions(7)->ReportAggregatesOnly(true);

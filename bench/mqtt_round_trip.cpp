@@ -129,7 +129,8 @@ int main(int argc, char** argv)
     double largest = 0;
     for (const double value : millis)
         largest = std::max(largest, value);
-    PrintFigure(9, "set ON to retained state ON seen, median of 100 (ms)", Median(millis), "<= 20", Median(millis) <= 20);
+    PrintFigure(9, "set ON to retained state ON seen, median of 100 (ms)", Median(millis), "<= 20",
+                Median(millis) <= 20);
     PrintFigure(9, "set ON to retained state ON seen, largest of 100 (ms)", largest, "<= 100", largest <= 100);
 
     // 210 commands so far; the rest of 10,000, then 10,000 more, in bursts of

@@ -77,7 +77,8 @@ public:
 private:
     std::string TitleOf(xcb_window_t window)
     {
-        const auto cookie = xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        const auto cookie =
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
         if (reply == nullptr)
             return {};
@@ -145,8 +146,8 @@ int main(int argc, char** argv)
         panelMs.push_back(panel.shownMs);
         panelMiB.push_back(panel.peakMiB);
     }
-    PrintRatioFigure(5, "start-up to window shown, relaycard / minimal Qt", Median(programMs), Median(minimalMs),
-                     "ms", 1.15);
+    PrintRatioFigure(5, "start-up to window shown, relaycard / minimal Qt", Median(programMs), Median(minimalMs), "ms",
+                     1.15);
     PrintRatioFigure(5, "peak memory, relaycard / minimal Qt", Median(programMiB), Median(minimalMiB), "MiB", 1.15);
     std::printf("          (with the simulated card's panel, COM2=sim: %.1f ms, %.1f MiB)\n", Median(panelMs),
                 Median(panelMiB));

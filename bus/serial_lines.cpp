@@ -45,8 +45,10 @@ bool OpenPort(const std::string& Mode)
     if (PortHandle != 0)
         CloseHandle(PortHandle);
 
+    // clang-format off
     PortHandle = CreateFileA(DevicePathOf(DeviceNameOf(Mode)).c_str(), GENERIC_READ | GENERIC_WRITE,
                              0, nullptr, OPEN_EXISTING, 0, nullptr);
+    // clang-format on
 
     DCB Dcb{};
     Dcb.DCBlength = sizeof(Dcb);

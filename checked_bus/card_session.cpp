@@ -22,8 +22,9 @@ CardOpening Failed(std::string words)
 CardOpening WriteOnly(const std::string& why)
 {
     return {CardReach::WriteOnly,
-            RelayPortName() + " " + why + ", so SDA cannot be read back: frames go out unconfirmed and the card's "
-                                          "outputs cannot be read - relaycard-probe checks the adapter",
+            RelayPortName() + " " + why +
+                ", so SDA cannot be read back: frames go out unconfirmed and the card's "
+                "outputs cannot be read - relaycard-probe checks the adapter",
             {}};
 }
 
@@ -36,8 +37,8 @@ CardOpening Judged(const SdaReadBack& readBack)
                 readBack.clock};
     case CtsFollowing::Late:
         return {CardReach::Readable,
-                RelayPortName() + ": CTS follows SDA after " + DurationText(readBack.lag) +
-                    ", so each sample waits " + DurationText(readBack.clock.ctsSettle) +
+                RelayPortName() + ": CTS follows SDA after " + DurationText(readBack.lag) + ", so each sample waits " +
+                    DurationText(readBack.clock.ctsSettle) +
                     " for it; frames are confirmed by the card's acknowledge and read-back",
                 readBack.clock};
     case CtsFollowing::StaysOn:
@@ -46,8 +47,7 @@ CardOpening Judged(const SdaReadBack& readBack)
     case CtsFollowing::StaysOff:
         return WriteOnly("reports CTS off whatever DTR does (CTS not wired to SDA, SDA without its pull-up, or SDA "
                          "held low)");
-    case CtsFollowing::Inverted:
-        return WriteOnly("reports CTS the opposite of SDA (the adapter inverts CTS or DTR)");
+    case CtsFollowing::Inverted: return WriteOnly("reports CTS the opposite of SDA (the adapter inverts CTS or DTR)");
     }
     return WriteOnly("reports CTS in no way known");
 }

@@ -10,8 +10,8 @@
 
 std::string WhyPortDidNotOpen(const std::string& devicePath)
 {
-    const HANDLE port = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+    const HANDLE port =
+        CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port != INVALID_HANDLE_VALUE) {
         CloseHandle(port);
         return "it opens now, so it was busy or came up late";

@@ -32,6 +32,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     Button2 = new TButton(this);
     Button3 = new TButton(this);
 
+    // clang-format off
     const ControlLayout Layout[] = {
         // control   parent     left  top  width height  caption                      tab order
         {GroupBox1, this,       8,    8,   161,  105,   "Byte für Relaiskarte",      1},
@@ -42,6 +43,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
         {Button2,   this,       8,    152, 161,  25,    "Timer ON",                  2},
         {Button3,   this,       8,    184, 161,  25,    "Timer OFF",                 3},
     };
+    // clang-format on
     for (const ControlLayout& Item : Layout) {
         Item.Control->Parent = Item.Parent;
         Item.Control->SetBounds(Item.Left, Item.Top, Item.Width, Item.Height);

@@ -15,8 +15,10 @@ extern std::uint8_t RelayByte;
 // The next value of the counting pattern; always 0 to 254.
 extern std::int32_t Counter;
 
+// clang-format off
 extern const char* const RelayPortMode;      // "com2:91200,N,8,1"
 constexpr std::uint8_t RelayCardAddress = 0x70;  // 7-bit 0x38, write
+// clang-format on
 
 void InitRelayPort();
 void SetRelayBit(int Index);    // Index 0..2
@@ -26,7 +28,9 @@ void ClearRelayBit(int Index);  // Index 0..2
 void SendRelayFrame(std::uint8_t Data);
 
 // The four operations behind the main window's events.
+// clang-format off
 void StartRelayConsole();                                 // the window is created
 void SendRelayState(bool Relay1, bool Relay2, bool Relay3);  // the send button
 void SendCountingStep();                                   // a timer tick
 void ShutDownRelayConsole();                               // the window closes
+// clang-format on

@@ -95,10 +95,7 @@ public:
                           ": an output is held low from outside, or another program writes to the card");
     }
 
-    void Status()
-    {
-        report_({std::nullopt, ReadHeld("so what it holds is not known")});
-    }
+    void Status() { report_({std::nullopt, ReadHeld("so what it holds is not known")}); }
 
     void Change(const std::vector<int>& relays, bool on)
     {
@@ -164,8 +161,8 @@ public:
             what = ", before anything was sent: the relays have not moved";
         else if (undoing_)
             what = ", before the pulse was undone";
-        Fail(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " +
-             stopped.Failure().error + "): the adapter was unplugged or its driver failed" + what + PulseLeft() +
+        Fail(RelayPortName() + " stopped answering (" + stopped.Failure().call + " failed: " + stopped.Failure().error +
+             "): the adapter was unplugged or its driver failed" + what + PulseLeft() +
              " - plug it in again and look with relaycard-probe");
     }
     const CommandEnd& End() const { return end_; }
@@ -217,9 +214,9 @@ CommandEnd RunCommand(const CtlRequest& request, const CardOpening& opening, con
                       const std::function<bool()>& outputFine)
 {
     if (opening.reach != CardReach::Readable && NeedsReadBack(request.verb))
-        return {2, std::string(VerbName(request.verb)) + " needs the card read back, so nothing was sent: " +
-                       opening.words,
-                0};
+        return {
+            2, std::string(VerbName(request.verb)) + " needs the card read back, so nothing was sent: " + opening.words,
+            0};
     CommandRun run(opening, report);
     try {
         Run(run, request, outputFine);

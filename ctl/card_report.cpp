@@ -54,8 +54,11 @@ std::string JsonLine(const CardReport& report)
     if (report.sent)
         line += "\"sent\":" + std::to_string(*report.sent) + ",";
     for (int relay = 1; relay <= 3; ++relay)
-        line += "\"relay" + std::to_string(relay) +
-                "\":" + (!report.held ? "null" : RelayOn(*report.held, relay) ? "true" : "false") + ",";
+        line += "\"relay" + std::to_string(relay) + "\":" +
+                (!report.held                   ? "null"
+                 : RelayOn(*report.held, relay) ? "true"
+                                                : "false") +
+                ",";
     line += "\"outputs\":" + (report.held ? std::to_string(*report.held) : std::string("null")) + "}";
     return line;
 }

@@ -220,7 +220,9 @@ Options SplitArguments(int argc, const char* const* argv)
             options.given.emplace_back(name, argv[++i]);
         } else {
             throw Misused(std::string(name) + ": give it a value, e.g. " + std::string(name) + "=" +
-                          (name == "--format" ? "json" : name == "--wait" ? "5s" : "10"));
+                          (name == "--format" ? "json"
+                           : name == "--wait" ? "5s"
+                                              : "10"));
         }
     }
     return options;

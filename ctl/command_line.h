@@ -18,8 +18,8 @@ struct CtlRequest {
     std::vector<int> relays;  // 1 to 3, each once: set (empty for "none"), on, off, pulse
     std::uint8_t byte = 0;    // byte
     std::chrono::milliseconds pulseLength{0};
-    int countFrom = 0;                 // count: 0 to 254
-    std::optional<long> countFrames;   // count: none means until a signal
+    int countFrom = 0;                // count: 0 to 254
+    std::optional<long> countFrames;  // count: none means until a signal
     OutputFormat format = OutputFormat::Text;
     std::optional<std::chrono::milliseconds> portWait;  // --wait: how long a busy COM2 is waited for
 };

@@ -83,10 +83,9 @@ int RunOnCard(const CtlRequest& request)
     if (opening.reach == CardReach::PortFailed) {
         CloseCard();
         if (StopSignal != 0)
-            EndAsSignalled(StopSignal, PortNeverOpened(opening)
-                                           ? "while waiting for " + RelayPortName() +
-                                                 ", which never opened: the relays have not moved"
-                                           : AfterFrames(request, 0));
+            EndAsSignalled(StopSignal, PortNeverOpened(opening) ? "while waiting for " + RelayPortName() +
+                                                                      ", which never opened: the relays have not moved"
+                                                                : AfterFrames(request, 0));
         Say(opening.words + " - the relays have not moved");
         return Ended(kFailedStatus);
     }
@@ -108,17 +107,12 @@ int main(int argc, char** argv)
     OpenClosedStandardStreams();
     const CtlCommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {
-    case CtlAction::ShowHelp:
-        Print(Usage());
-        return Ended(0);
-    case CtlAction::ShowVersion:
-        Print(VersionLine() + "\n");
-        return Ended(0);
+    case CtlAction::ShowHelp: Print(Usage()); return Ended(0);
+    case CtlAction::ShowVersion: Print(VersionLine() + "\n"); return Ended(0);
     case CtlAction::Misuse:
         std::fprintf(stderr, "%s\n%s", commandLine.misuse.c_str(), Usage().c_str());
         return kMisuseStatus;
-    case CtlAction::Run:
-        break;
+    case CtlAction::Run: break;
     }
     return RunOnCard(commandLine.request);
 }

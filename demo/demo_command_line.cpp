@@ -34,4 +34,7 @@ std::string DemoUsage()
            "stopped by a signal, it ends by that signal once COM2 is closed.\n";
 }
 
-std::string DemoVersionLine() { return std::string("relaycard-demo ") + RELAYCARD_VERSION; }
+std::string DemoVersionLine()
+{
+    return std::string("relaycard-demo ") + RELAYCARD_VERSION;
+}

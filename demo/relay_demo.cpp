@@ -60,8 +60,7 @@ int main(int argc, char** argv)
     case DemoCommand::Misuse:
         std::fprintf(stderr, "%s\n%s", DemoMisuseLine(argc, argv).c_str(), DemoUsage().c_str());
         return kMisuseStatus;
-    case DemoCommand::RunDemo:
-        break;
+    case DemoCommand::RunDemo: break;
     }
     CatchStopSignals();
     StartRelayConsole();

@@ -23,14 +23,12 @@ DCB Patterned()
 // The fields no mode string names, whatever it says.
 bool UntouchedBesideTheMode(const DCB& after, const DCB& before)
 {
-    return after.DCBlength == before.DCBlength && after.fBinary == before.fBinary &&
-           after.fParity == before.fParity && after.fTXContinueOnXoff == before.fTXContinueOnXoff &&
-           after.fErrorChar == before.fErrorChar && after.fNull == before.fNull &&
-           after.fAbortOnError == before.fAbortOnError && after.fDummy2 == before.fDummy2 &&
-           after.wReserved == before.wReserved && after.XonLim == before.XonLim &&
-           after.XoffLim == before.XoffLim && after.XonChar == before.XonChar &&
-           after.XoffChar == before.XoffChar && after.ErrorChar == before.ErrorChar &&
-           after.EofChar == before.EofChar && after.EvtChar == before.EvtChar &&
+    return after.DCBlength == before.DCBlength && after.fBinary == before.fBinary && after.fParity == before.fParity &&
+           after.fTXContinueOnXoff == before.fTXContinueOnXoff && after.fErrorChar == before.fErrorChar &&
+           after.fNull == before.fNull && after.fAbortOnError == before.fAbortOnError &&
+           after.fDummy2 == before.fDummy2 && after.wReserved == before.wReserved && after.XonLim == before.XonLim &&
+           after.XoffLim == before.XoffLim && after.XonChar == before.XonChar && after.XoffChar == before.XoffChar &&
+           after.ErrorChar == before.ErrorChar && after.EofChar == before.EofChar && after.EvtChar == before.EvtChar &&
            after.wReserved1 == before.wReserved1;
 }
 

@@ -28,7 +28,8 @@ void Require(bool holds)
 
 class Bench {
 public:
-    explicit Bench(bool withCard) : bench_(withCard), adapter_(std::make_unique<sim::SimAdapter>(bench_)), other_(bench_.bus.AttachDriver())
+    explicit Bench(bool withCard)
+        : bench_(withCard), adapter_(std::make_unique<sim::SimAdapter>(bench_)), other_(bench_.bus.AttachDriver())
     {
         if (bench_.card)
             bench_.card->Subscribe([this](const sim::CardFrame& frame) { OnCardFrame(frame); });

@@ -69,8 +69,8 @@ std::string BrokerClient::SetUp()
     mosquitto_publish_callback_set(client_, OnPublish);
     mosquitto_log_callback_set(client_, OnLog);
     const std::string offline = "offline";
-    int rc = mosquitto_will_set(client_, willTopic_.c_str(), static_cast<int>(offline.size()), offline.c_str(), kQos,
-                                true);
+    int rc =
+        mosquitto_will_set(client_, willTopic_.c_str(), static_cast<int>(offline.size()), offline.c_str(), kQos, true);
     if (rc != MOSQ_ERR_SUCCESS)
         return "cannot set the last will: " + Why(rc);
     if (!address_.username.empty()) {

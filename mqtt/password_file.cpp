@@ -13,15 +13,16 @@ PasswordReading ReadPasswordFile(const std::string& path)
     PasswordReading reading;
     std::ifstream file(path);
     if (!file) {
-        reading.problem = "password file " + win32::PrintableText(path) + " cannot be read: " +
-                          std::strerror(errno) + " - give one this user can read";
+        reading.problem = "password file " + win32::PrintableText(path) + " cannot be read: " + std::strerror(errno) +
+                          " - give one this user can read";
         return reading;
     }
     std::getline(file, reading.password);
     if (!reading.password.empty() && reading.password.back() == '\r')
         reading.password.pop_back();
     if (reading.password.empty())
-        reading.problem = "password file " + win32::PrintableText(path) + " is empty - put the password on its first line";
+        reading.problem =
+            "password file " + win32::PrintableText(path) + " is empty - put the password on its first line";
     return reading;
 }
 

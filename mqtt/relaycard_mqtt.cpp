@@ -76,18 +76,18 @@ int main(int argc, char** argv)
     case mqtt::SettingsReading::Outcome::Version:
         std::printf("relaycard-mqtt %s\n", RELAYCARD_VERSION);
         return OutputWritten("relaycard-mqtt") ? EXIT_SUCCESS : EXIT_FAILURE;
-    case mqtt::SettingsReading::Outcome::Refused:
-        return Refuse(reading.problem);
-    case mqtt::SettingsReading::Outcome::Run:
-        break;
+    case mqtt::SettingsReading::Outcome::Refused: return Refuse(reading.problem);
+    case mqtt::SettingsReading::Outcome::Run: break;
     }
     const mqtt::Settings& settings = reading.settings;
     const std::string name = settings.name.empty() ? mqtt::HostName() : settings.name;
     if (const std::string problem = mqtt::NameProblem(name); !problem.empty())
         return Refuse(problem);
 
+    // clang-format off
     mqtt::BrokerAddress address{settings.host, settings.Port(), "relaycard-mqtt-" + name, settings.username, {},
                                 settings.tls, settings.caFile};
+    // clang-format on
     if (!settings.passwordFile.empty()) {
         const mqtt::PasswordReading password = mqtt::ReadPasswordFile(settings.passwordFile);
         if (!password.problem.empty())
@@ -104,12 +104,13 @@ int main(int argc, char** argv)
     if (const std::string problem = broker.Start(); !problem.empty())
         return Refuse(problem);
     mqtt::Journal("relaycard-mqtt " RELAYCARD_VERSION " for card " + name + " on broker " +
-                  win32::PrintableText(settings.host) + ":" +
-                  std::to_string(settings.Port()) + (settings.tls ? " (TLS)" : ""));
+                  win32::PrintableText(settings.host) + ":" + std::to_string(settings.Port()) +
+                  (settings.tls ? " (TLS)" : ""));
 
     mqtt::Service({name, settings.discovery}, broker, inbox, refusals).Run();
     const bool told = broker.PublishLastAndStop(topics.availability, "offline", kLastWordTimeout);
-    mqtt::Journal(std::string(SignalName(StopSignal)) +
-                  (told ? ": offline published, COM2 closed" : ": the broker was not there to be told offline, COM2 closed"));
+    mqtt::Journal(
+        std::string(SignalName(StopSignal)) +
+        (told ? ": offline published, COM2 closed" : ": the broker was not there to be told offline, COM2 closed"));
     return EXIT_SUCCESS;
 }

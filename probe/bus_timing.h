@@ -17,11 +17,11 @@ constexpr int kBitLineWrites = 3;
 constexpr double kStandardModeHertz = 100e3;
 
 struct BusTiming {
-    int rounds = 0;              // line writes timed, and as many reads
-    double lineWrite = 0;        // their medians, seconds
+    int rounds = 0;        // line writes timed, and as many reads
+    double lineWrite = 0;  // their medians, seconds
     double lineRead = 0;
-    double frame = 0;            // one relay frame, seconds
-    double sclRate = 0;          // of the data bits, hertz
+    double frame = 0;    // one relay frame, seconds
+    double sclRate = 0;  // of the data bits, hertz
 };
 
 // What a frame and a data bit take, from the medians of one line write, one

@@ -55,10 +55,12 @@ void SayDevice(const std::optional<PortIdentity>& identity)
 {
     if (!identity)
         return;
-    const std::string port =
-        identity->port == RelayPortName() ? RelayPortName() : RelayPortName() + " (" + win32::PrintableText(identity->port) + ")";
+    const std::string port = identity->port == RelayPortName()
+                                 ? RelayPortName()
+                                 : RelayPortName() + " (" + win32::PrintableText(identity->port) + ")";
     if (identity->driver.empty() && identity->name.empty())
-        SayLine("Device: " + port + " has no device record (a pseudo-terminal, or a port the system does not "
+        SayLine("Device: " + port +
+                " has no device record (a pseudo-terminal, or a port the system does not "
                 "manage), so its driver is not known.");
     else
         SayLine("Device: " + port + ": " + IdentityText(*identity) + ".");
@@ -93,14 +95,16 @@ bool CheckModemLines()
     LineCallFailure unreadable;
     if (!TryModemStatus(status, unreadable)) {
         SayLine("Modem status: " + RelayPortName() + " cannot report CTS, so the bus cannot be read back; " +
-                unreadable.call + " fails: " + unreadable.error + ". A pseudo-terminal or a port without modem "
+                unreadable.call + " fails: " + unreadable.error +
+                ". A pseudo-terminal or a port without modem "
                 "lines does this: put the adapter on a serial port with DTR, RTS and CTS.");
         return false;
     }
     if (!refusedLines.empty()) {
         SayLine("Modem status: " + RelayPortName() + " reports CTS, but its driver refuses to set " + refusedLines +
                 ", so the bus cannot be driven and no relay can be switched through this adapter; " + refused.call +
-                " fails: " + refused.error + ". USB CDC ACM adapters with the control-line quirk do this: use an "
+                " fails: " + refused.error +
+                ". USB CDC ACM adapters with the control-line quirk do this: use an "
                 "adapter whose driver sets DTR and RTS.");
         return false;
     }
@@ -124,14 +128,13 @@ std::optional<BusClock> CheckSdaReadBack(const std::string& driver, bool deviceO
         "SDA read-back: with SCL low, CTS reads SDA low when DTR pulls it low and high when DTR releases it";
     switch (readBack.following) {
     case CtsFollowing::AtOnce:
-        SayLine(follows + "; it shows each change at the first read, " + DurationText(readBack.lag) +
-                " after it.");
+        SayLine(follows + "; it shows each change at the first read, " + DurationText(readBack.lag) + " after it.");
         return readBack.clock;
     case CtsFollowing::Late: {
-        const std::string cached = CtsReportOf(driver) == CtsReport::Cached
-                                       ? ", as the driver " + win32::PrintableText(driver) +
-                                             " answers from the status its chip last sent"
-                                       : std::string();
+        const std::string cached =
+            CtsReportOf(driver) == CtsReport::Cached
+                ? ", as the driver " + win32::PrintableText(driver) + " answers from the status its chip last sent"
+                : std::string();
         SayLine(follows + ", but a change shows on CTS only after " + DurationText(readBack.lag) + " (" +
                 std::to_string(readBack.reads) + " reads)" + cached +
                 ": longer than one line call, so the relay program reads the card's acknowledge from a stale "
@@ -173,11 +176,10 @@ void SayAddressTable(const std::vector<std::uint8_t>& asked, const std::vector<s
 // expects: bus idle; leaves: bus idle
 bool CheckCard(const BusClock& clock)
 {
-    const std::string slowClock =
-        clock.ctsSettle.count() == 0
-            ? std::string()
-            : ", asked with the probe's slow clock, which waits " + DurationText(clock.ctsSettle) +
-                  " for CTS before each acknowledge";
+    const std::string slowClock = clock.ctsSettle.count() == 0
+                                      ? std::string()
+                                      : ", asked with the probe's slow clock, which waits " +
+                                            DurationText(clock.ctsSettle) + " for CTS before each acknowledge";
     if (AddressAnswers(RelayCardAddress, clock)) {
         SayLine("Card: the relay card answers at address byte " + AddressByteText(RelayCardAddress) +
                 " (only its address was sent; no relay moved)" + slowClock + ".");
@@ -208,9 +210,9 @@ void ReportTiming()
     const BusTiming timing = MeasureBusTiming(kTimingRounds);
     std::string line = "Timing: a line write takes " + DurationText(timing.lineWrite) + " and a CTS read " +
                        DurationText(timing.lineRead) + " (medians of " + std::to_string(timing.rounds) +
-                       " each), so a relay frame of " +
-                       std::to_string(kFrameLineWrites + kFrameLineReads) + " calls takes " +
-                       DurationText(timing.frame) + " and SCL runs at about " + RateText(timing.sclRate);
+                       " each), so a relay frame of " + std::to_string(kFrameLineWrites + kFrameLineReads) +
+                       " calls takes " + DurationText(timing.frame) + " and SCL runs at about " +
+                       RateText(timing.sclRate);
     if (timing.sclRate > kStandardModeHertz)
         line += ": faster than the 100 kHz of standard-mode I2C that 8-bit expanders of this kind are made for. "
                 "The bus timing is the system's own (the 60-count BusDelay and the call latency) and is not changed "
@@ -271,8 +273,8 @@ ChecksRun RunChecks()
     try {
         ChecksOnOpenPort(run, identity);
     } catch (const AdapterStopped& stopped) {
-        SayLine("Adapter: " + RelayPortName() + " stopped answering; " + stopped.Failure().call + " failed: " +
-                stopped.Failure().error +
+        SayLine("Adapter: " + RelayPortName() + " stopped answering; " + stopped.Failure().call +
+                " failed: " + stopped.Failure().error +
                 ". The adapter was unplugged or its driver failed; nothing can be said of the wiring or the card. "
                 "Plug it in again and run the probe once more.");
         run.status = ProbeStatus::PortFailed;

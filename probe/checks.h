@@ -14,7 +14,7 @@ enum class ProbeStatus : int {
 
 struct ChecksRun {
     ProbeStatus status = ProbeStatus::CardAnswered;  // of no meaning after a stop signal (program_end.h)
-    std::string lastCheck;                            // the last check that ended: "SDA read-back"
+    std::string lastCheck;                           // the last check that ended: "SDA read-back"
 };
 
 // Opens COM2 as the relay program does, runs the checks and closes the port.

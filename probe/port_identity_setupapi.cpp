@@ -48,9 +48,9 @@ std::string PortNameOf(HDEVINFO devices, SP_DEVINFO_DATA& device)
     char name[64] = {};
     DWORD size = sizeof name - 1;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) ==
-                          ERROR_SUCCESS &&
-                      type == REG_SZ;
+    const bool read =
+        RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     return read ? std::string(name) : std::string();
 }
@@ -128,8 +128,8 @@ std::vector<PortIdentity> SerialPorts(std::string& problem)
         DWORD deviceSize = sizeof device - 1;
         DWORD portSize = sizeof port - 1;
         DWORD type = 0;
-        const LONG result = RegEnumValueA(key, index, device, &deviceSize, nullptr, &type,
-                                          reinterpret_cast<BYTE*>(port), &portSize);
+        const LONG result =
+            RegEnumValueA(key, index, device, &deviceSize, nullptr, &type, reinterpret_cast<BYTE*>(port), &portSize);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result != ERROR_SUCCESS || type != REG_SZ)

@@ -106,8 +106,7 @@ std::string WhyNoTtyWasFound()
 {
     const int folder = open(kTtyClass, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return std::string(kTtyClass) + ": " + std::strerror(errno) +
-               (errno == ENOENT ? " - is /sys mounted?" : "");
+        return std::string(kTtyClass) + ": " + std::strerror(errno) + (errno == ENOENT ? " - is /sys mounted?" : "");
     close(folder);
     return std::string("udev found no tty in ") + kTtyClass;
 }

@@ -56,19 +56,13 @@ int main(int argc, char** argv)
 {
     OpenClosedStandardStreams();
     switch (CommandOf(argc, argv)) {
-    case ProbeCommand::ListPorts:
-        return Ended(ListPorts());
-    case ProbeCommand::ShowHelp:
-        std::fputs(Usage().c_str(), stdout);
-        return Ended(0);
-    case ProbeCommand::ShowVersion:
-        std::puts(VersionLine().c_str());
-        return Ended(0);
+    case ProbeCommand::ListPorts: return Ended(ListPorts());
+    case ProbeCommand::ShowHelp: std::fputs(Usage().c_str(), stdout); return Ended(0);
+    case ProbeCommand::ShowVersion: std::puts(VersionLine().c_str()); return Ended(0);
     case ProbeCommand::Misuse:
         std::fprintf(stderr, "%s\n%s", MisuseLine(argc, argv).c_str(), Usage().c_str());
         return kMisuseStatus;
-    case ProbeCommand::RunChecks:
-        break;
+    case ProbeCommand::RunChecks: break;
     }
     CatchStopSignals(true);
     const ChecksRun run = RunChecks();

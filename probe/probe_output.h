@@ -27,4 +27,5 @@ std::string AddressListText(const std::vector<std::uint8_t>& addressBytes);
 //        0  2  4  6  8  a  c  e
 //   40: -- -- -- -- -- -- -- --
 //   70: -- -- 74 -- -- -- -- --
-std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked, const std::vector<std::uint8_t>& answered);
+std::vector<std::string> AddressTable(const std::vector<std::uint8_t>& asked,
+                                      const std::vector<std::uint8_t>& answered);

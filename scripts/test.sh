@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ROBUST_PACKAGES[@]}" \
   "${WINDOWS_TEST_PACKAGES[@]}" "${DEB_PACKAGE_PACKAGES[@]}" "${MSI_PACKAGE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}" \
-  "${QEMU_TEST_PACKAGES[@]}"
+  "${QEMU_TEST_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}"
 
 # Everything the steps below need was installed above, so a step that skips
 # (exit 77) fails the command too.

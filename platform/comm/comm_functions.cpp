@@ -52,10 +52,8 @@ std::unique_ptr<win32::PortBackend> OpenPlainBackend(const win32::PortBacking& b
 {
     switch (backing.kind) {
     case win32::PortBacking::Kind::SimulatedCard:
-    case win32::PortBacking::Kind::SimulatedEmptyBus:
-        return win32::OpenSimulatedPort(backing, error);
-    case win32::PortBacking::Kind::Tty:
-        return win32::OpenTtyPort(backing.path, error);
+    case win32::PortBacking::Kind::SimulatedEmptyBus: return win32::OpenSimulatedPort(backing, error);
+    case win32::PortBacking::Kind::Tty: return win32::OpenTtyPort(backing.path, error);
     case win32::PortBacking::Kind::Invalid:
         // A setting that names no port: there is no such device.
         error = backing.problem;

@@ -274,8 +274,8 @@ void LineTrace::GiveTheReaderAMoment()
 
 void LineTrace::Stop(const std::string& why)
 {
-    std::fprintf(stderr, "line trace (%s): %s - the trace stops here, the port goes on\n",
-                 PrintableText(path_).c_str(), why.c_str());
+    std::fprintf(stderr, "line trace (%s): %s - the trace stops here, the port goes on\n", PrintableText(path_).c_str(),
+                 why.c_str());
     file_.Reset();
 }
 

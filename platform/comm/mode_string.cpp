@@ -225,6 +225,7 @@ struct Keyword {
     ApplyValue apply;
 };
 
+// clang-format off
 constexpr Keyword keywords[] = {
     {"baud", ApplyBaud},
     {"parity", ApplyParity},
@@ -238,6 +239,7 @@ constexpr Keyword keywords[] = {
     {"rts", ApplyRts},
     {"idsr", ApplyInputDsr},
 };
+// clang-format on
 
 bool ApplyKeyword(std::string_view key, std::string_view value, DCB& dcb)
 {

@@ -22,13 +22,13 @@ bool SameIgnoringCase(std::string_view text, std::string_view lowerCaseWord);
 bool ConsumeIgnoringCase(std::string_view& text, std::string_view lowerCaseWord);
 
 // Values.
-std::optional<DWORD> ParseDecimal(std::string_view digits);  // unsigned, fits in 32 bits
-std::optional<DWORD> ParseBaud(std::string_view text);       // also the old "96" for 9600
-std::optional<BYTE> ParseParity(std::string_view text);      // n e o m s
-std::optional<BYTE> ParseDataBits(std::string_view text);    // 5 .. 8
-std::optional<BYTE> ParseStopBits(std::string_view text);    // 1 1.5 2
-std::optional<bool> ParseOnOff(std::string_view text);       // on off
-std::optional<DWORD> ParseDtrControl(std::string_view text); // on off hs
-std::optional<DWORD> ParseRtsControl(std::string_view text); // on off hs tg
+std::optional<DWORD> ParseDecimal(std::string_view digits);   // unsigned, fits in 32 bits
+std::optional<DWORD> ParseBaud(std::string_view text);        // also the old "96" for 9600
+std::optional<BYTE> ParseParity(std::string_view text);       // n e o m s
+std::optional<BYTE> ParseDataBits(std::string_view text);     // 5 .. 8
+std::optional<BYTE> ParseStopBits(std::string_view text);     // 1 1.5 2
+std::optional<bool> ParseOnOff(std::string_view text);        // on off
+std::optional<DWORD> ParseDtrControl(std::string_view text);  // on off hs
+std::optional<DWORD> ParseRtsControl(std::string_view text);  // on off hs tg
 
 }  // namespace win32::mode_string

@@ -39,8 +39,8 @@ PortBacking FailingFrom(PortBacking backing, const std::string& setting)
     if (reading.result == DecimalReading::Result::NotDecimal)
         return Invalid(backing, said + " is not understood - N is a line operation, 1 or more, in plain digits");
     if (reading.result == DecimalReading::Result::OutOfRange || reading.value == 0)
-        return Invalid(backing, said + ": the line operation is out of range - use 1 to " +
-                                    std::to_string(kLastLineOperation));
+        return Invalid(backing,
+                       said + ": the line operation is out of range - use 1 to " + std::to_string(kLastLineOperation));
     backing.kind = PortBacking::Kind::SimulatedCard;
     backing.failFrom = reading.value;
     return backing;
@@ -146,14 +146,11 @@ std::string Description(const PortBacking& backing)
     switch (backing.kind) {
     case PortBacking::Kind::SimulatedCard:
         return SpokenName(backing) + ": simulated adapter with the relay card at address byte 0x70" +
-               (backing.pinsHeldLow == 0 ? "" : ", its pins " + HexMask(backing.pinsHeldLow) + " held low") +
-               vanishing;
+               (backing.pinsHeldLow == 0 ? "" : ", its pins " + HexMask(backing.pinsHeldLow) + " held low") + vanishing;
     case PortBacking::Kind::SimulatedEmptyBus:
         return SpokenName(backing) + ": simulated adapter on a bus with no device" + vanishing;
-    case PortBacking::Kind::Tty:
-        return SpokenName(backing) + ": serial port";
-    case PortBacking::Kind::Invalid:
-        break;
+    case PortBacking::Kind::Tty: return SpokenName(backing) + ": serial port";
+    case PortBacking::Kind::Invalid: break;
     }
     return SpokenName(backing) + ": " + backing.problem;
 }

@@ -27,10 +27,10 @@ bool IsComPortNumber(std::string_view digits);
 struct PortBacking {
     enum class Kind { SimulatedCard, SimulatedEmptyBus, Tty, Invalid };
     Kind kind = Kind::SimulatedCard;
-    std::string device;          // "COM2"
-    std::string path;            // the tty, for Kind::Tty
-    std::string problem;         // why, for Kind::Invalid
-    std::uint64_t failFrom = 0;  // 0, or the line operation the adapter vanishes at
+    std::string device;            // "COM2"
+    std::string path;              // the tty, for Kind::Tty
+    std::string problem;           // why, for Kind::Invalid
+    std::uint64_t failFrom = 0;    // 0, or the line operation the adapter vanishes at
     std::uint8_t pinsHeldLow = 0;  // the card's pins held low from outside, bit n for pin n
 };
 

@@ -15,7 +15,6 @@ namespace win32 {
 // reason in error.
 std::unique_ptr<PortBackend> OpenSimulatedPort(const PortBacking& backing, std::string& error);
 
-
 // The bench of the simulated port opened last and still open, for what stands
 // beside the system and shows the card (its panel, the demo's report); nullptr
 // when no simulated port is open. Not one of the Win32 functions: only a

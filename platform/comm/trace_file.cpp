@@ -74,7 +74,10 @@ int OpenForTrace(const std::string& path, bool& created)
 }
 
 // What another program may hold: a file or a FIFO.
-bool Lockable(const struct stat& file) { return S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode); }
+bool Lockable(const struct stat& file)
+{
+    return S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode);
+}
 
 // The checks once the file is open; nullptr when it may take the trace.
 std::string Refusal(int fd, const struct stat& opened)

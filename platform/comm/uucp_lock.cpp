@@ -116,7 +116,10 @@ UucpLock UucpLock::Take(const std::string& devicePath, std::string& busy)
     return lock;
 }
 
-UucpLock::~UucpLock() { Remove(); }
+UucpLock::~UucpLock()
+{
+    Remove();
+}
 
 UucpLock::UucpLock(UucpLock&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 

@@ -21,10 +21,7 @@ public:
         return CountLineOperationPresentOrFail() && port_->SetLine(line, raised);
     }
     bool SetBreak(bool on) override { return CountLineOperationPresentOrFail() && port_->SetBreak(on); }
-    bool ModemStatus(DWORD& status) override
-    {
-        return CountLineOperationPresentOrFail() && port_->ModemStatus(status);
-    }
+    bool ModemStatus(DWORD& status) override { return CountLineOperationPresentOrFail() && port_->ModemStatus(status); }
     bool SetLineForState(ControlLine line, bool raised) override
     {
         return PresentOrFail() && port_->SetLineForState(line, raised);

@@ -5,9 +5,7 @@ namespace i2c {
 void Decoder::Change(Levels before, Levels after)
 {
     switch (ConditionOf(before, after)) {
-    case Condition::Start:
-        Start(before, after);
-        return;
+    case Condition::Start: Start(before, after); return;
     case Condition::Stop:
         // A stop outside a frame, as when the bus is idled, is harmless.
         if (inFrame_) {
@@ -15,8 +13,7 @@ void Decoder::Change(Levels before, Levels after)
             EndFrame(Event::Kind::Stop, before, after);
         }
         return;
-    case Condition::None:
-        break;
+    case Condition::None: break;
     }
     if (!inFrame_)
         return;  // an idle bus being set up or clocked moves nothing
@@ -25,8 +22,7 @@ void Decoder::Change(Levels before, Levels after)
     if (!before.scl && after.scl) {
         clockRose_ = true;
         sampled_ = after.sda;
-    }
-    else if (before.scl && !after.scl)
+    } else if (before.scl && !after.scl)
         ClockFalls(before, after);
 }
 

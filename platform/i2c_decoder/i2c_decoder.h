@@ -91,10 +91,10 @@ private:
     bool sampled_ = true;        // SDA while the clock is high: a clock counts only once it falls
     std::uint8_t shift_ = 0;
     bool haveAddress_ = false;
-    bool reading_ = false;            // the address byte asked for a read
-    bool lastReadAcked_ = false;      // the master acknowledged the read byte before: it wants another
-    int bytes_ = 0;                   // acknowledged in the frame
-    std::uint64_t framesEnded_ = 0;   // for the words of a violation
+    bool reading_ = false;           // the address byte asked for a read
+    bool lastReadAcked_ = false;     // the master acknowledged the read byte before: it wants another
+    int bytes_ = 0;                  // acknowledged in the frame
+    std::uint64_t framesEnded_ = 0;  // for the words of a violation
     std::string words_;
 };
 

@@ -21,10 +21,12 @@ void OnStopSignal(int Number)
 
 void CatchStopSignals(bool BrokenPipeToo)
 {
+    // clang-format off
     for (const int Number : {SIGINT, SIGTERM})
         TakeSignal(Number, OnStopSignal, true);
     // Windows has no SIGHUP and no SIGPIPE: a broken pipe there only fails the write.
 #ifndef _WIN32
+    // clang-format on
     TakeSignal(SIGHUP, OnStopSignal, true);
     // Kept: every later write to the gone reader raises it again, and must not end the program.
     if (BrokenPipeToo)

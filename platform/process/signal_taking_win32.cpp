@@ -12,4 +12,7 @@ bool TakeSignal(int Number, SignalHandler Handler, bool /*FirstOnly*/)
     return false;
 }
 
-void GiveSignalBack(int Number) { std::signal(Number, SIG_DFL); }
+void GiveSignalBack(int Number)
+{
+    std::signal(Number, SIG_DFL);
+}

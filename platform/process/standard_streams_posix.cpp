@@ -8,7 +8,10 @@
 
 namespace {
 
-bool IsOpen(int Fd) { return fcntl(Fd, F_GETFD) != -1 || errno != EBADF; }
+bool IsOpen(int Fd)
+{
+    return fcntl(Fd, F_GETFD) != -1 || errno != EBADF;
+}
 
 [[noreturn]] void EndWithoutStream(int Fd)
 {

@@ -62,15 +62,9 @@ void ProtocolChecker::OnI2cEvent(const i2c::Event& event)
 {
     using Kind = i2c::Event::Kind;
     switch (event.kind) {
-    case Kind::Start:
-        current_ = CheckedFrame{};
-        break;
-    case Kind::RepeatedStart:
-        EndFrame(false);
-        break;
-    case Kind::Stop:
-        EndFrame(true);
-        break;
+    case Kind::Start: current_ = CheckedFrame{}; break;
+    case Kind::RepeatedStart: EndFrame(false); break;
+    case Kind::Stop: EndFrame(true); break;
     case Kind::Acknowledge:
         if (event.address)
             current_.addressByte = event.value;
@@ -86,8 +80,7 @@ void ProtocolChecker::OnI2cEvent(const i2c::Event& event)
         break;
     case Kind::Change:
     case Kind::Bit:
-    case Kind::Byte:
-        break;
+    case Kind::Byte: break;
     }
     sinks_.TellEach([&event](i2c::EventSink* sink) { sink->OnI2cEvent(event); });
 }

@@ -16,12 +16,12 @@
 namespace sim {
 
 struct CheckedFrame {
-    std::uint8_t addressByte = 0;   // odd for a read
+    std::uint8_t addressByte = 0;    // odd for a read
     std::vector<std::uint8_t> data;  // written by the master, or in a read sent by the device
     // One per byte, the address byte first. In a read a data byte's
     // acknowledge is the master's: false on the last byte is the read's end.
     std::vector<bool> acked;
-    bool stopped = false;     // ended by a stop (not a repeated start)
+    bool stopped = false;  // ended by a stop (not a repeated start)
 };
 
 class ProtocolChecker : public BusListener, private i2c::EventSink {
@@ -34,8 +34,8 @@ public:
     ProtocolChecker(const ProtocolChecker&) = delete;
     ProtocolChecker& operator=(const ProtocolChecker&) = delete;
 
-    std::uint64_t FrameCount() const;                   // frames completed so far
-    const std::deque<CheckedFrame>& RecentFrames() const; // the last kKeptFrames
+    std::uint64_t FrameCount() const;                      // frames completed so far
+    const std::deque<CheckedFrame>& RecentFrames() const;  // the last kKeptFrames
     std::uint64_t ViolationCount() const;
     const std::deque<std::string>& RecentViolations() const;
     void Clear();

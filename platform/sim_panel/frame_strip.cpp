@@ -38,11 +38,20 @@ FrameStrip::FrameStrip(sim::ProtocolChecker& checker) : checker_(checker)
     checker_.AddEventSink(this);
 }
 
-FrameStrip::~FrameStrip() { checker_.RemoveEventSink(this); }
+FrameStrip::~FrameStrip()
+{
+    checker_.RemoveEventSink(this);
+}
 
-int FrameStrip::Subscribe(Observer observer) { return observers_.Add(std::move(observer)); }
+int FrameStrip::Subscribe(Observer observer)
+{
+    return observers_.Add(std::move(observer));
+}
 
-void FrameStrip::Unsubscribe(int subscription) { observers_.Remove(subscription); }
+void FrameStrip::Unsubscribe(int subscription)
+{
+    observers_.Remove(subscription);
+}
 
 void FrameStrip::OnI2cEvent(const i2c::Event& event)
 {
@@ -55,15 +64,9 @@ void FrameStrip::OnI2cEvent(const i2c::Event& event)
     if (!inFrame_)
         return;  // the rest of a frame the bus stood still in
     switch (event.kind) {
-    case Event::Kind::Change:
-        Record(event.after);
-        break;
-    case Event::Kind::Bit:
-        BitDecoded(event);
-        break;
-    case Event::Kind::Byte:
-        ByteDecoded(event);
-        break;
+    case Event::Kind::Change: Record(event.after); break;
+    case Event::Kind::Bit: BitDecoded(event); break;
+    case Event::Kind::Byte: ByteDecoded(event); break;
     case Event::Kind::Acknowledge:
         // A receiver pulls SDA low to acknowledge; in a read the master is the receiver.
         Add(event.acked ? Kind::Ack : (event.read ? Kind::ReadEnd : Kind::Nack), event.begin, event.end,
@@ -79,8 +82,7 @@ void FrameStrip::OnI2cEvent(const i2c::Event& event)
         End();
         break;
     case Event::Kind::Start:
-    case Event::Kind::RepeatedStart:
-        break;
+    case Event::Kind::RepeatedStart: break;
     }
 }
 

@@ -49,10 +49,10 @@ struct StripFrame {
     // Step 0 is the levels before the start; step k the levels after the
     // frame's change k. Empty before the first frame has ended.
     std::vector<sim::BusLevels> steps;
-    std::vector<StripItem> items;  // in the order they were decoded
-    bool cut = false;              // more changes than the strip keeps: the rest is left out
-    bool stopped = false;          // the bus stood still before its stop: drawn so far, cut off there
-    bool flagged = false;          // the protocol checker found fault with it
+    std::vector<StripItem> items;       // in the order they were decoded
+    bool cut = false;                   // more changes than the strip keeps: the rest is left out
+    bool stopped = false;               // the bus stood still before its stop: drawn so far, cut off there
+    bool flagged = false;               // the protocol checker found fault with it
     std::vector<std::string> verdicts;  // the checker's words on it
 };
 

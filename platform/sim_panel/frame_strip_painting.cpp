@@ -13,7 +13,6 @@ constexpr int kWordLines = 2;
 // Room for a 64-change frame at 6 pixels a step.
 constexpr int kPlotWidth = 384;
 
-
 using Kind = StripItem::Kind;
 
 // The rows, top to bottom, from the font: what paints and what sizes agree.
@@ -30,7 +29,10 @@ struct Rows {
     int bitHeight;
     int wordsHeight;
 
-    int Height() const { return kMargin + fieldHeight + bitHeight + 2 * kTraceHeight + 2 * kTraceGap + wordsHeight + kMargin; }
+    int Height() const
+    {
+        return kMargin + fieldHeight + bitHeight + 2 * kTraceHeight + 2 * kTraceGap + wordsHeight + kMargin;
+    }
 };
 
 // Where change k lies across the plot.
@@ -40,9 +42,15 @@ struct Axis {
     qreal X(std::size_t change) const { return left + pitch * static_cast<qreal>(change); }
 };
 
-bool IsBit(Kind kind) { return kind == Kind::AddressBit || kind == Kind::DataBit; }
+bool IsBit(Kind kind)
+{
+    return kind == Kind::AddressBit || kind == Kind::DataBit;
+}
 
-bool IsCondition(Kind kind) { return kind == Kind::Start || kind == Kind::RepeatedStart || kind == Kind::Stop; }
+bool IsCondition(Kind kind)
+{
+    return kind == Kind::Start || kind == Kind::RepeatedStart || kind == Kind::Stop;
+}
 
 QColor FieldFill(Kind kind)
 {
@@ -64,8 +72,7 @@ void PaintField(QPainter& painter, const StripItem& item, const Axis& axis, int 
     if (IsCondition(item.kind)) {
         const qreal width = painter.fontMetrics().horizontalAdvance(label) + 6;
         box = QRectF(axis.X(item.begin) - width / 2, top, width, height);
-    }
-    else
+    } else
         box = QRectF(axis.X(item.begin), top, axis.X(item.end) - axis.X(item.begin), height);
     box.adjust(0.5, 0.5, -0.5, -0.5);
     painter.setPen(flagged ? kFaultColour : QColor(90, 90, 90));
@@ -83,8 +90,8 @@ void PaintBit(QPainter& painter, const StripItem& item, const Axis& axis, int to
 }
 
 // One step per change: the level of step k runs from change k to change k + 1.
-void PaintTrace(QPainter& painter, const StripFrame& frame, bool (*levelOf)(sim::BusLevels), const Axis& axis,
-                int top, QColor colour)
+void PaintTrace(QPainter& painter, const StripFrame& frame, bool (*levelOf)(sim::BusLevels), const Axis& axis, int top,
+                QColor colour)
 {
     const qreal high = top;
     const qreal low = top + kTraceHeight;
@@ -101,8 +108,14 @@ void PaintTrace(QPainter& painter, const StripFrame& frame, bool (*levelOf)(sim:
     painter.drawPolyline(line);
 }
 
-bool Scl(sim::BusLevels levels) { return levels.scl; }
-bool Sda(sim::BusLevels levels) { return levels.sda; }
+bool Scl(sim::BusLevels levels)
+{
+    return levels.scl;
+}
+bool Sda(sim::BusLevels levels)
+{
+    return levels.sda;
+}
 
 QString WordsBeneath(const StripFrame& frame)
 {
@@ -145,7 +158,8 @@ void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& ar
 
     const int plotLeft = area.left() + rows.labelWidth;
     const int plotWidth = area.width() - rows.labelWidth - kMargin;
-    const Axis axis{static_cast<qreal>(plotLeft), static_cast<qreal>(plotWidth) / static_cast<qreal>(frame.steps.size())};
+    const Axis axis{static_cast<qreal>(plotLeft),
+                    static_cast<qreal>(plotWidth) / static_cast<qreal>(frame.steps.size())};
     const int fieldTop = area.top() + kMargin;
     const int bitTop = fieldTop + rows.fieldHeight;
     const int sclTop = bitTop + rows.bitHeight + kTraceGap / 2;
@@ -177,6 +191,12 @@ void PaintFrameStrip(QPainter& painter, const StripFrame& frame, const QRect& ar
     }
 }
 
-QString FrameStripNothingYet() { return QStringLiteral("no frame on the bus yet"); }
+QString FrameStripNothingYet()
+{
+    return QStringLiteral("no frame on the bus yet");
+}
 
-QString FrameStripWordsBeneath(const StripFrame& frame) { return WordsBeneath(frame); }
+QString FrameStripWordsBeneath(const StripFrame& frame)
+{
+    return WordsBeneath(frame);
+}

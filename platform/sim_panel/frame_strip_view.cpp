@@ -18,9 +18,15 @@ FrameStripView::FrameStripView(FrameStrip& strip, QWidget* parent) : QWidget(par
     });
 }
 
-FrameStripView::~FrameStripView() { strip_.Unsubscribe(subscription_); }
+FrameStripView::~FrameStripView()
+{
+    strip_.Unsubscribe(subscription_);
+}
 
-QSize FrameStripView::sizeHint() const { return FrameStripSize(font()); }
+QSize FrameStripView::sizeHint() const
+{
+    return FrameStripSize(font());
+}
 
 void FrameStripView::paintEvent(QPaintEvent*)
 {

@@ -39,8 +39,7 @@ QAccessibleInterface* ReadingOfLamp(const QString& className, QObject* object)
 
 }  // namespace
 
-Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent)
-    : QWidget(parent), name_(name), litColour_(litColour)
+Lamp::Lamp(const QString& name, QColor litColour, QWidget* parent) : QWidget(parent), name_(name), litColour_(litColour)
 {
     setObjectName(name);
     setToolTip(name);
@@ -80,6 +79,6 @@ void Lamp::paintEvent(QPaintEvent*)
     painter.drawEllipse(bulb);
 
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(0, kDiameter + kGap, width(), height() - kDiameter - kGap),
-                     Qt::AlignHCenter | Qt::AlignTop, name_);
+    painter.drawText(QRect(0, kDiameter + kGap, width(), height() - kDiameter - kGap), Qt::AlignHCenter | Qt::AlignTop,
+                     name_);
 }

@@ -24,7 +24,8 @@ MainWindowAnswers::MainWindowAnswers(const sim::RelayCard& card, const FrameStri
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
             // Connected after the form's own handler, so these run once it has done its work.
             if (button->text() == kSendCaption) {
-                QObject::connect(button, &QPushButton::pressed, &notice, [this] { framesAtPress_ = strip_.FramesSeen(); });
+                QObject::connect(button, &QPushButton::pressed, &notice,
+                                 [this] { framesAtPress_ = strip_.FramesSeen(); });
                 QObject::connect(button, &QPushButton::clicked, &notice, [this] { AnswerSend(); });
             } else if (button->text() == kTimerOnCaption) {
                 QObject::connect(button, &QPushButton::clicked, &notice, [this] { AnswerTimer(true); });

@@ -39,8 +39,7 @@ std::vector<QPoint> FreeSpots(QPoint first, const QRect& mainForm, const QSize& 
         const QPoint d = at - first;
         return static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
     };
-    std::stable_sort(spots.begin(), spots.end(),
-                     [&distance](QPoint a, QPoint b) { return distance(a) < distance(b); });
+    std::stable_sort(spots.begin(), spots.end(), [&distance](QPoint a, QPoint b) { return distance(a) < distance(b); });
     return spots;
 }
 

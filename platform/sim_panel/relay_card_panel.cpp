@@ -14,7 +14,10 @@ namespace {
 const QColor kLedRed(235, 40, 30);
 const QColor kRelayAmber(255, 190, 30);
 
-QString FrameCountText(std::uint64_t frames) { return QStringLiteral("frames: %1").arg(frames); }
+QString FrameCountText(std::uint64_t frames)
+{
+    return QStringLiteral("frames: %1").arg(frames);
+}
 
 }  // namespace
 

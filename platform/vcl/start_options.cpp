@@ -11,6 +11,7 @@ bool Names(const std::vector<std::string>& Arguments, const char* Option)
 
 // On Windows COM2 is the system's own port; elsewhere the environment says
 // what stands behind it.
+// clang-format off
 const char* const kUsage =
     "usage: relaycard [--help | --version]\n"
     "Switches the three relays of a relay card on an I2C bus made of COM2's\n"
@@ -25,6 +26,7 @@ const char* const kUsage =
     "With no display: xvfb-run -s '-screen 0 1280x1024x24' relaycard\n"
     "relaycard-probe checks the port, the adapter and the card first; man relaycard.\n";
 #endif
+// clang-format on
 
 }  // namespace
 

@@ -13,7 +13,10 @@ std::vector<TCompanionFactory>& Factories()
 
 }  // namespace
 
-void RegisterCompanionWindow(TCompanionFactory Factory) { Factories().push_back(std::move(Factory)); }
+void RegisterCompanionWindow(TCompanionFactory Factory)
+{
+    Factories().push_back(std::move(Factory));
+}
 
 std::vector<std::unique_ptr<QWidget>> MakeCompanionWindows(const TBounds& MainForm)
 {

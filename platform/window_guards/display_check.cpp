@@ -51,8 +51,9 @@ std::optional<Problem> WhyNoXServer()
     const XConnection x = ConnectToX();
     if (!x.refusal.empty())
         return Problem{"the X server of " + display + " refused the connection (" + x.refusal + ") - " +
-                           XauthorityWords() + "; as another user (su, sudo), point XAUTHORITY at the file of the "
-                                               "user who owns the display",
+                           XauthorityWords() +
+                           "; as another user (su, sudo), point XAUTHORITY at the file of the "
+                           "user who owns the display",
                        false};
     switch (x.error) {
     case 0: break;
@@ -75,8 +76,8 @@ std::optional<Problem> MissingPlugin(const std::string& Key)
     const std::string package = PackageOfPlatformPlugin(Key);
     const std::string install = package.empty() ? "no Debian package of Qt 6 has it" : "apt-get install " + package;
     std::string others = Joined(InstalledPlatformPlugins(), ", ");
-    return Problem{"Qt's platform plugin \"" + Key + "\" is not installed (" + install + "); installed: " +
-                       (others.empty() ? std::string("none") : others),
+    return Problem{"Qt's platform plugin \"" + Key + "\" is not installed (" + install +
+                       "); installed: " + (others.empty() ? std::string("none") : others),
                    false};
 }
 
@@ -168,4 +169,3 @@ void ExitUnlessThereIsADisplay()
         ExitWith(x->noDisplay ? Problem{why + x->words} : *x);
     }
 }
-

@@ -11,4 +11,7 @@ inline bool IsSet(const char* Name)
     return value && *value;
 }
 
-inline std::string ValueOf(const char* Name) { return IsSet(Name) ? std::getenv(Name) : ""; }
+inline std::string ValueOf(const char* Name)
+{
+    return IsSet(Name) ? std::getenv(Name) : "";
+}

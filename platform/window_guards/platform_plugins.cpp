@@ -58,9 +58,9 @@ std::string PackageOfPlatformPlugin(const std::string& Key)
         std::string_view package;
     };
     static constexpr Brought kPackages[] = {
-        {"xcb", "libqt6gui6"},       {"offscreen", "libqt6gui6"},   {"minimal", "libqt6gui6"},
-        {"linuxfb", "libqt6gui6"},   {"vkkhrdisplay", "libqt6gui6"}, {"eglfs", "libqt6opengl6"},
-        {"minimalegl", "libqt6opengl6"}, {"vnc", "qt6-qpa-plugins"},  {"wayland", "qt6-wayland"},
+        {"xcb", "libqt6gui6"},           {"offscreen", "libqt6gui6"},    {"minimal", "libqt6gui6"},
+        {"linuxfb", "libqt6gui6"},       {"vkkhrdisplay", "libqt6gui6"}, {"eglfs", "libqt6opengl6"},
+        {"minimalegl", "libqt6opengl6"}, {"vnc", "qt6-qpa-plugins"},     {"wayland", "qt6-wayland"},
         {"wayland-egl", "qt6-wayland"},
     };
     for (const Brought& brought : kPackages) {

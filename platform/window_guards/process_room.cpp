@@ -30,7 +30,10 @@ void SayNoThread(const std::string& Refused)
                  program_invocation_short_name, Refused.c_str());
 }
 
-void* Nothing(void*) { return nullptr; }
+void* Nothing(void*)
+{
+    return nullptr;
+}
 
 // A thread as Qt's are made: default attributes, the default stack.
 void CheckAThreadStarts()

@@ -20,4 +20,7 @@ void KeepArguments(int argc, char** argv, char** /*envp*/)
 
 }  // namespace
 
-const std::vector<std::string>& ProgramArguments() { return Kept(); }
+const std::vector<std::string>& ProgramArguments()
+{
+    return Kept();
+}

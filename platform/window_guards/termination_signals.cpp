@@ -39,7 +39,10 @@ std::vector<int> EndingSignals()
     return numbers;
 }
 
-bool ClosesAsTheCloseBox(int Number) { return Number == SIGTERM || Number == SIGINT || Number == SIGHUP; }
+bool ClosesAsTheCloseBox(int Number)
+{
+    return Number == SIGTERM || Number == SIGINT || Number == SIGHUP;
+}
 
 void GiveAllBack()
 {

@@ -61,4 +61,3 @@ std::string WhyNoWaylandCompositor()
     close(fd);
     return speaks ? std::string() : "the socket of " + named + " takes connections but speaks no Wayland";
 }
-

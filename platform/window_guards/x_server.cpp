@@ -78,8 +78,6 @@ XConnection ConnectToX()
     return result;
 }
 
-
-
 namespace {
 
 // A connection to the server the window started on that still works a while
@@ -89,8 +87,8 @@ namespace {
 bool ConnectionLasts()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool lasts = xcb_connection_has_error(connection) == 0 &&
-                 (serverAtStart == 0 || ServerProcess(connection) == serverAtStart);
+    bool lasts =
+        xcb_connection_has_error(connection) == 0 && (serverAtStart == 0 || ServerProcess(connection) == serverAtStart);
     if (lasts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         xcb_get_input_focus_reply_t* reply =

@@ -5,9 +5,9 @@
 #include <string>
 
 struct XConnection {
-    int error = 0;          // xcb's, 0 when connected
-    std::string refusal;    // the server's words when it turned the connection down
-    int depth = 0;          // bits a pixel of the screen DISPLAY names
+    int error = 0;        // xcb's, 0 when connected
+    std::string refusal;  // the server's words when it turned the connection down
+    int depth = 0;        // bits a pixel of the screen DISPLAY names
 };
 
 // Connects and disconnects, except the first connection that works: that one

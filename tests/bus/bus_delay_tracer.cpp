@@ -9,8 +9,14 @@ std::vector<std::string>* listener = nullptr;
 
 }  // namespace
 
-BusDelaysInto::BusDelaysInto(std::vector<std::string>& calls) { listener = &calls; }
-BusDelaysInto::~BusDelaysInto() { listener = nullptr; }
+BusDelaysInto::BusDelaysInto(std::vector<std::string>& calls)
+{
+    listener = &calls;
+}
+BusDelaysInto::~BusDelaysInto()
+{
+    listener = nullptr;
+}
 
 // GCC passes the function's own address, inlined or not.
 extern "C" void __cyg_profile_func_enter(void* function, void* /*caller*/)

@@ -24,9 +24,18 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::string IdleSteps() { return "C1 D1 "; }
-std::string StartSteps() { return "W D0 W C0 "; }
-std::string StopSteps() { return "W C0 D0 W C1 W D1 "; }
+std::string IdleSteps()
+{
+    return "C1 D1 ";
+}
+std::string StartSteps()
+{
+    return "W D0 W C0 ";
+}
+std::string StopSteps()
+{
+    return "W C0 D0 W C1 W D1 ";
+}
 std::string ByteSteps(std::uint8_t value)
 {
     std::string steps;
@@ -104,6 +113,7 @@ TEST(BusMaster, AcknowledgeIsSdaLowAtTheNinthClock)
         bool fails;
         std::int32_t ack;
     };
+    // clang-format off
     const Case cases[] = {
         {0, false, 1},                                      // SDA held low: acknowledged
         {MS_CTS_ON, false, 0},                              // SDA high: nobody answered
@@ -111,6 +121,7 @@ TEST(BusMaster, AcknowledgeIsSdaLowAtTheNinthClock)
         {MS_CTS_ON | MS_DSR_ON | MS_RING_ON | MS_RLSD_ON, false, 0},
         {0, true, 0},                                       // a dead port is never an acknowledge
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordingPort port;
         port.Backend().modemStatus = c.status;

@@ -4,7 +4,10 @@
 
 void SetSDA(bool) {}
 void SetSCL(bool) {}
-bool ReadSDA() { return true; }
+bool ReadSDA()
+{
+    return true;
+}
 
 int main()
 {

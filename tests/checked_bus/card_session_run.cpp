@@ -37,9 +37,9 @@ int main(int argc, char** argv)
 {
     const auto data = static_cast<std::uint8_t>(argc > 1 ? std::strtoul(argv[1], nullptr, 0) : 0x05);
     const CardOpening opening = OpenCard();
-    std::printf("reach: %s\nwords: %s\nsettle: %lld us\n", ReachName(opening.reach), opening.words.c_str(),
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(opening.clock.ctsSettle).count()));
+    std::printf(
+        "reach: %s\nwords: %s\nsettle: %lld us\n", ReachName(opening.reach), opening.words.c_str(),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(opening.clock.ctsSettle).count()));
     int status = 0;
     try {
         if (opening.reach != CardReach::PortFailed) {

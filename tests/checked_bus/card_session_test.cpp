@@ -160,6 +160,7 @@ void PrintTo(const AdapterCase& adapter, std::ostream* out)
     *out << adapter.name;
 }
 
+// clang-format off
 const AdapterCase kAdapters[] = {
     {"wired", {}, {"reach: Readable\n", "settle: 0 us\n", "write: address acked, data acked\n",
                    "read: address acked, 0x05\n"}},
@@ -183,6 +184,7 @@ const AdapterCase kAdapters[] = {
       "words: COM2 refuses to set DTR and RTS (EscapeCommFunction(SETRTS) fails: The request is not supported "
       "(error 50)), so the bus cannot be driven: use an adapter whose driver sets DTR and RTS\n"}},
 };
+// clang-format on
 
 class CardSessionOnAdapter : public ::testing::TestWithParam<AdapterCase> {};
 

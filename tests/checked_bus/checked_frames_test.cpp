@@ -119,7 +119,10 @@ std::string ReadAddressSteps()
         steps += std::string("W ") + ((0x71 >> bit) & 1 ? "D1" : "D0") + " W C1 W C0 ";
     return steps + "W C0 D1 W C1 W R W C0 ";  // the card's acknowledge
 }
-std::string StopSteps() { return "W C0 D0 W C1 W D1"; }
+std::string StopSteps()
+{
+    return "W C0 D0 W C1 W D1";
+}
 
 TEST(ReadFrameSteps, AreStartAddressEightSampledClocksNotAcknowledgeAndStop)
 {

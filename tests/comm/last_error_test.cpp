@@ -42,6 +42,7 @@ TEST_P(FailedOpenTest, SetsTheLastErrorWindowsGives)
 }
 
 // A busy tty, a forbidden one and a missing one are in tty_port_test.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Devices, FailedOpenTest,
     ::testing::Values(FailedOpen{"NoSerialPortName", "LPT1", "sim", ERROR_FILE_NOT_FOUND},
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedOpen{"SettingEmpty", "COM5", "", ERROR_FILE_NOT_FOUND},
                       FailedOpen{"MissingTty", "COM5", "/dev/relaycard-no-such-tty", ERROR_FILE_NOT_FOUND}),
     RowName<FailedOpen>);
+// clang-format on
 
 TEST(LastError, ASimulatedPortThatIsHeldIsDeniedAndAnOpenThatWorksClearsTheError)
 {
@@ -104,8 +106,8 @@ TEST(FormatMessage, FailsWithTheLastErrorWindowsSets)
     EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND) << "a number with no message";
 
     char small[8] = "kept";
-    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, small, sizeof small, nullptr),
-              0u);
+    EXPECT_EQ(
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, small, sizeof small, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "a buffer too small";
 
     // Room for the words and not their terminating zero is too small, and nothing is written past it.

@@ -88,19 +88,32 @@ void Flow(DCB& dcb, DWORD xonXoff, DWORD dsrCts, DWORD lineControl)
     dcb.fDtrControl = dcb.fRtsControl = lineControl;
 }
 
-void NoHandshake(DCB& dcb) { Flow(dcb, 0, 0, DTR_CONTROL_ENABLE); }
-void Xon(DCB& dcb) { Flow(dcb, 1, 0, DTR_CONTROL_ENABLE); }
-void HardwareHandshake(DCB& dcb) { Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE); }
+void NoHandshake(DCB& dcb)
+{
+    Flow(dcb, 0, 0, DTR_CONTROL_ENABLE);
+}
+void Xon(DCB& dcb)
+{
+    Flow(dcb, 1, 0, DTR_CONTROL_ENABLE);
+}
+void HardwareHandshake(DCB& dcb)
+{
+    Flow(dcb, 0, 1, DTR_CONTROL_HANDSHAKE);
+}
 
+// clang-format off
 const AcceptedMode shortForms[] = {
     {"RelayCardMode", "com2:91200,N,8,1",
      [](DCB& d) { NoHandshake(d); d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
-    {"EvenSevenNoStop", "9600,e,7", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; }},
+    {"EvenSevenNoStop", "9600,e,7",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; }},
     {"BaudOnly", "19200", [](DCB& d) { NoHandshake(d); d.BaudRate = 19200; }},
     {"OddFiveTwoStop", "300,O,5,2",
      [](DCB& d) { NoHandshake(d); d.BaudRate = 300; d.Parity = ODDPARITY; d.ByteSize = 5; d.StopBits = TWOSTOPBITS; }},
     {"MarkSixOneAndHalf", "1200,m,6,1.5",
-     [](DCB& d) { NoHandshake(d); d.BaudRate = 1200; d.Parity = MARKPARITY; d.ByteSize = 6; d.StopBits = ONE5STOPBITS; }},
+     [](DCB& d) {
+         NoHandshake(d); d.BaudRate = 1200; d.Parity = MARKPARITY; d.ByteSize = 6; d.StopBits = ONE5STOPBITS;
+     }},
     {"Space", "4800,s", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; d.Parity = SPACEPARITY; }},
     {"EmptyFieldsNameNothing", "9600,,,2", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.StopBits = TWOSTOPBITS; }},
     {"TrailingCommaNamesNothing", "9600,", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
@@ -117,36 +130,54 @@ const AcceptedMode shortForms[] = {
      }},
     {"RetryAlone", "9600,,,,x", [](DCB& d) { d.BaudRate = 9600; Xon(d); }},
     {"LargestBaud", "4294967295", [](DCB& d) { NoHandshake(d); d.BaudRate = 4294967295u; }},
-    {"BaudBeyond32BitsIsTheLargest", "99999999999999999999999,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 4294967295u; d.Parity = NOPARITY; }},
-    {"ZeroBaudIsARate", "0,e,7,2", [](DCB& d) { NoHandshake(d); d.BaudRate = 0; d.Parity = EVENPARITY; d.ByteSize = 7; d.StopBits = TWOSTOPBITS; }},
+    {"BaudBeyond32BitsIsTheLargest", "99999999999999999999999,n",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 4294967295u; d.Parity = NOPARITY; }},
+    {"ZeroBaudIsARate", "0,e,7,2",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 0; d.Parity = EVENPARITY; d.ByteSize = 7; d.StopBits = TWOSTOPBITS; }},
     {"ZeroBaudAlone", "0", [](DCB& d) { NoHandshake(d); d.BaudRate = 0; }},
     {"LeadingZeros", "0009600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
-    {"StopBitsOf110BaudAreTwo", "110,n,8", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = TWOSTOPBITS; }},
-    {"StopBitsOf110BaudNamed", "110,n,8,1", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
-    {"StopBitsOf110BaudWithRetry", "110,,,,p", [](DCB& d) { HardwareHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
+    {"StopBitsOf110BaudAreTwo", "110,n,8",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = TWOSTOPBITS; }},
+    {"StopBitsOf110BaudNamed", "110,n,8,1",
+     [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"StopBitsOf110BaudWithRetry", "110,,,,p",
+     [](DCB& d) { HardwareHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(ShortForm, AcceptedModeString, ::testing::ValuesIn(shortForms), RowName<AcceptedMode>);
 
+// clang-format off
 const AcceptedMode oldBaudAbbreviations[] = {
-    {"b11", "11", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},     {"b15", "15", [](DCB& d) { NoHandshake(d); d.BaudRate = 150; }},
-    {"b30", "30", [](DCB& d) { NoHandshake(d); d.BaudRate = 300; }},     {"b60", "60", [](DCB& d) { NoHandshake(d); d.BaudRate = 600; }},
-    {"b12", "12", [](DCB& d) { NoHandshake(d); d.BaudRate = 1200; }},    {"b24", "24", [](DCB& d) { NoHandshake(d); d.BaudRate = 2400; }},
-    {"b48", "48", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; }},    {"b96", "96,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
-    {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; d.StopBits = ONESTOPBIT; }}, {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
+    {"b11", "11", [](DCB& d) { NoHandshake(d); d.BaudRate = 110; d.StopBits = TWOSTOPBITS; }},
+    {"b15", "15", [](DCB& d) { NoHandshake(d); d.BaudRate = 150; }},
+    {"b30", "30", [](DCB& d) { NoHandshake(d); d.BaudRate = 300; }},
+    {"b60", "60", [](DCB& d) { NoHandshake(d); d.BaudRate = 600; }},
+    {"b12", "12", [](DCB& d) { NoHandshake(d); d.BaudRate = 1200; }},
+    {"b24", "24", [](DCB& d) { NoHandshake(d); d.BaudRate = 2400; }},
+    {"b48", "48", [](DCB& d) { NoHandshake(d); d.BaudRate = 4800; }},
+    {"b96", "96,n", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; }},
+    {"b19", "baud=19", [](DCB& d) { d.BaudRate = 19200; d.StopBits = ONESTOPBIT; }},
+    {"b10IsTen", "10", [](DCB& d) { NoHandshake(d); d.BaudRate = 10; }},
 };
-INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations), RowName<AcceptedMode>);
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(OldBaudAbbreviation, AcceptedModeString, ::testing::ValuesIn(oldBaudAbbreviations),
+                         RowName<AcceptedMode>);
 
 // Whatever else it names, a keyword string that names no stop bits sets one
 // (two at 110 baud).
+// clang-format off
 const AcceptedMode keywordForms[] = {
     {"LineSettings", "baud=9600 parity=e data=7 stop=2",
      [](DCB& d) { d.BaudRate = 9600; d.Parity = EVENPARITY; d.ByteSize = 7; d.StopBits = TWOSTOPBITS; }},
     {"AnyCase", "BAUD=91200 Parity=N DATA=8 stop=1.5",
      [](DCB& d) { d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONE5STOPBITS; }},
-    {"NoStopBitsNamedMeansOne", "Parity=o data=8", [](DCB& d) { d.Parity = ODDPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
-    {"BlanksBetweenPairs", "baud=2400    data=6", [](DCB& d) { d.BaudRate = 2400; d.ByteSize = 6; d.StopBits = ONESTOPBIT; }},
+    {"NoStopBitsNamedMeansOne", "Parity=o data=8",
+     [](DCB& d) { d.Parity = ODDPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
+    {"BlanksBetweenPairs", "baud=2400    data=6",
+     [](DCB& d) { d.BaudRate = 2400; d.ByteSize = 6; d.StopBits = ONESTOPBIT; }},
     {"ZeroBaudIsARate", "baud=0 data=7", [](DCB& d) { d.BaudRate = 0; d.ByteSize = 7; d.StopBits = ONESTOPBIT; }},
-    {"BaudBeyond32BitsIsTheLargest", "baud=99999999999", [](DCB& d) { d.BaudRate = 4294967295u; d.StopBits = ONESTOPBIT; }},
+    {"BaudBeyond32BitsIsTheLargest", "baud=99999999999",
+     [](DCB& d) { d.BaudRate = 4294967295u; d.StopBits = ONESTOPBIT; }},
     {"XonOn", "xon=on", [](DCB& d) { d.fOutX = 1; d.fInX = 1; d.StopBits = ONESTOPBIT; }},
     {"XonOff", "xon=off", [](DCB& d) { d.fOutX = 0; d.fInX = 0; d.StopBits = ONESTOPBIT; }},
     {"OutputDsr", "odsr=on", [](DCB& d) { d.fOutxDsrFlow = 1; d.StopBits = ONESTOPBIT; }},
@@ -162,30 +193,37 @@ const AcceptedMode keywordForms[] = {
     {"TimeoutSwitchSetsOnlyTheStopBits", "to=on", [](DCB& d) { d.StopBits = ONESTOPBIT; }},
     {"NothingNamedSetsOnlyTheStopBits", "", [](DCB& d) { d.StopBits = ONESTOPBIT; }},
     {"LastOfTwoWins", "baud=1200 baud=4800", [](DCB& d) { d.BaudRate = 4800; d.StopBits = ONESTOPBIT; }},
-    {"StopBitsOf110BaudAreTwo", "baud=110 parity=n", [](DCB& d) { d.BaudRate = 110; d.Parity = NOPARITY; d.StopBits = TWOSTOPBITS; }},
+    {"StopBitsOf110BaudAreTwo", "baud=110 parity=n",
+     [](DCB& d) { d.BaudRate = 110; d.Parity = NOPARITY; d.StopBits = TWOSTOPBITS; }},
     {"StopBitsOf110BaudNamed", "stop=1 baud=110", [](DCB& d) { d.BaudRate = 110; d.StopBits = ONESTOPBIT; }},
-    {"StopBitsOf110BaudOnePointFive", "baud=11 data=5 stop=1.5", [](DCB& d) { d.BaudRate = 110; d.ByteSize = 5; d.StopBits = ONE5STOPBITS; }},
-    {"HandLinesOff", "com2: baud=91200 parity=n data=8 stop=1 octs=off odsr=off dtr=off rts=off xon=off idsr=off to=off",
+    {"StopBitsOf110BaudOnePointFive", "baud=11 data=5 stop=1.5",
+     [](DCB& d) { d.BaudRate = 110; d.ByteSize = 5; d.StopBits = ONE5STOPBITS; }},
+    {"HandLinesOff",
+     "com2: baud=91200 parity=n data=8 stop=1 octs=off odsr=off dtr=off rts=off xon=off idsr=off to=off",
      [](DCB& d) {
          d.BaudRate = 91200; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT;
          d.fOutxCtsFlow = 0; d.fOutxDsrFlow = 0; d.fDtrControl = DTR_CONTROL_DISABLE;
          d.fRtsControl = RTS_CONTROL_DISABLE; d.fOutX = 0; d.fInX = 0; d.fDsrSensitivity = 0;
      }},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(KeywordForm, AcceptedModeString, ::testing::ValuesIn(keywordForms), RowName<AcceptedMode>);
 
+// clang-format off
 const AcceptedMode devicePrefixes[] = {
     {"Lower", "com1:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"TwoDigits", "COM10:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"Highest", "COM255:9600", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
     {"BlanksAroundTheColon", "com2 :  9600 ", [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; }},
-    {"BlankBeforeTheColonThenKeywords", "COM1 : xon=off octs=on", [](DCB& d) { d.fOutX = 0; d.fInX = 0; d.fOutxCtsFlow = 1; d.StopBits = ONESTOPBIT; }},
+    {"BlankBeforeTheColonThenKeywords", "COM1 : xon=off octs=on",
+     [](DCB& d) { d.fOutX = 0; d.fInX = 0; d.fOutxCtsFlow = 1; d.StopBits = ONESTOPBIT; }},
     {"BeforeKeywords", "com3:data=5", [](DCB& d) { d.ByteSize = 5; d.StopBits = ONESTOPBIT; }},
     {"NothingAfterIt", "com2:", [](DCB& d) { d.StopBits = ONESTOPBIT; }},
     {"WithoutColon", "com2 9600,n,8,1",
      [](DCB& d) { NoHandshake(d); d.BaudRate = 9600; d.Parity = NOPARITY; d.ByteSize = 8; d.StopBits = ONESTOPBIT; }},
     {"WithoutColonBeforeKeywords", "COM2 baud=4800", [](DCB& d) { d.BaudRate = 4800; d.StopBits = ONESTOPBIT; }},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, AcceptedModeString, ::testing::ValuesIn(devicePrefixes), RowName<AcceptedMode>);
 
 // --- Strings that are refused: FALSE, and not one byte of the DCB changes.
@@ -214,16 +252,16 @@ INSTANTIATE_TEST_SUITE_P(TabIsNoBlank, RefusedModeString,
 // The first fields are fine: nothing of them may reach the DCB either.
 INSTANTIATE_TEST_SUITE_P(ShortForm, RefusedModeString,
                          ::testing::Values("9600,q", "9600,n,9", "9600,n,4", "9600,n,8,3", "9600,n,8,1.0",
-                                           "9600,n,8,1,z", "9600,n,8,1,x,", "9600,n,8,1,x,p", "9600,none",
-                                           ",n,8,1", "9600 4800", "9600,n,8 1", "96o0", "9600;n"));
+                                           "9600,n,8,1,z", "9600,n,8,1,x,", "9600,n,8,1,x,p", "9600,none", ",n,8,1",
+                                           "9600 4800", "9600,n,8 1", "96o0", "9600;n"));
 
 INSTANTIATE_TEST_SUITE_P(Baud, RefusedModeString, ::testing::Values("-9600", "+9600", "9600.0", "0x2580", "baud=-1"));
 
 INSTANTIATE_TEST_SUITE_P(KeywordForm, RefusedModeString,
-                         ::testing::Values("baud=9600 speed=1", "baud=", "baud", "baud 9600", "=9600",
-                                           "baud=abc", "parity=x", "parity=even", "data=9", "data=4", "stop=3",
-                                           "to=maybe", "xon=yes", "odsr=1", "dtr=tg", "rts=hs2", "idsr=",
-                                           "baud=9600,parity=n", "baud==9600", "baud=1200 9600", "baud=9600 "));
+                         ::testing::Values("baud=9600 speed=1", "baud=", "baud", "baud 9600", "=9600", "baud=abc",
+                                           "parity=x", "parity=even", "data=9", "data=4", "stop=3", "to=maybe",
+                                           "xon=yes", "odsr=1", "dtr=tg", "rts=hs2", "idsr=", "baud=9600,parity=n",
+                                           "baud==9600", "baud=1200 9600", "baud=9600 "));
 
 // The value follows '=' at once, and '=' its key.
 INSTANTIATE_TEST_SUITE_P(BlankAroundEquals, RefusedModeString,
@@ -232,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(BlankAroundEquals, RefusedModeString,
 INSTANTIATE_TEST_SUITE_P(DevicePrefix, RefusedModeString,
                          ::testing::Values("com2:xyz", "com0:9600", "com256:9600", "com02:9600", "com:9600",
                                            "com2baud=9600", "com2x 9600", "\\\\.\\9600", "com2:com2:9600", "lpt1:9600",
-                                           "\\\\.\\COM2:9600,n", "\\\\.\\com3:data=5",
-                                           "\\\\.\\com2", "com2:,"));
+                                           "\\\\.\\COM2:9600,n", "\\\\.\\com3:data=5", "\\\\.\\com2", "com2:,"));
 
 INSTANTIATE_TEST_SUITE_P(HighBytes, RefusedModeString,
                          ::testing::Values("9600,\xe9", "baud=9600\xff", "\xff\xfe", "com2:\x80", "b\xe1ud=9600",

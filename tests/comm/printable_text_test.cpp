@@ -19,7 +19,10 @@ struct Shown {
 };
 
 // CTest's listing shows the case's name, not its bytes.
-void PrintTo(const Shown& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const Shown& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class PrintableTextShows : public ::testing::TestWithParam<Shown> {};
 
@@ -28,6 +31,7 @@ TEST_P(PrintableTextShows, EveryByteThatCouldActOnTheTerminalEscaped)
     EXPECT_EQ(PrintableText(GetParam().text), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, PrintableTextShows,
     ::testing::Values(Shown{"plain_path", "/dev/ttyUSB0", "/dev/ttyUSB0"},
@@ -46,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
                       Shown{"nul", std::string("a\0b", 3), "a\\x00b"}),
     RowName<Shown>);
+// clang-format on
 
 TEST(PrintableText, LongValueCutShortWithItsSize)
 {

@@ -99,6 +99,7 @@ TEST_P(SimPortState, KeepsWhatAPortCouldTakeAndRefusesTheRest)
     EXPECT_EQ(after.StopBits, expected.StopBits);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(States, SimPortState,
                          ::testing::Values(StateCase{91200, 8, NOPARITY, ONESTOPBIT, true},
                                            StateCase{110, 5, 4, ONE5STOPBITS, true},
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(States, SimPortState,
                                            StateCase{9600, 9, NOPARITY, ONESTOPBIT, false},
                                            StateCase{9600, 8, 5, ONESTOPBIT, false},
                                            StateCase{9600, 8, NOPARITY, 3, false}));
+// clang-format on
 
 TEST_F(SimPort, IsHeldExclusivelyUntilClosed)
 {
@@ -324,8 +326,7 @@ using Kind = win32::PortBacking::Kind;
 // A setting that is not understood, empty or not, is answered with the one list of what may be set.
 TEST(BackingWords, EverySettingNotUnderstoodListsTheSameValidSettings)
 {
-    const std::string valid =
-        "sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
+    const std::string valid = "sim, sim:empty, sim:fail-from=N, sim:pins-low=MASK or a tty path such as /dev/ttyUSB0";
     for (const char* setting : {"", "SIM", "ttyUSB0"}) {
         ScopedEnv env("COM5", setting);
         const std::string problem = win32::BackingOf("COM5").problem;
@@ -333,6 +334,7 @@ TEST(BackingWords, EverySettingNotUnderstoodListsTheSameValidSettings)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                          ::testing::Values(BackingCase{std::nullopt, Kind::SimulatedCard, 0},
                                            BackingCase{"sim", Kind::SimulatedCard, 0},
@@ -340,29 +342,38 @@ INSTANTIATE_TEST_SUITE_P(Settings, Backing,
                                            BackingCase{"sim:fail-from=1", Kind::SimulatedCard, 1},
                                            BackingCase{"sim:fail-from=62", Kind::SimulatedCard, 62},
                                            BackingCase{"sim:fail-from=007", Kind::SimulatedCard, 7},
-                                           BackingCase{"sim:fail-from=18446744073709551615", Kind::SimulatedCard, 18446744073709551615u},
+                                           BackingCase{"sim:fail-from=18446744073709551615", Kind::SimulatedCard,
+                                                       18446744073709551615u},
                                            BackingCase{"sim:fail-from=0", Kind::Invalid, 0, "out of range"},
-                                           BackingCase{"sim:fail-from=18446744073709551616", Kind::Invalid, 0, "out of range"},
-                                           BackingCase{"sim:fail-from=99999999999999999999", Kind::Invalid, 0, "out of range"},
+                                           BackingCase{"sim:fail-from=18446744073709551616", Kind::Invalid, 0,
+                                                       "out of range"},
+                                           BackingCase{"sim:fail-from=99999999999999999999", Kind::Invalid, 0,
+                                                       "out of range"},
                                            BackingCase{"sim:fail-from=", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:fail-from=7x", Kind::Invalid, 0, "not understood"},
-                                           BackingCase{"sim:fail-from=99999999999999999999x", Kind::Invalid, 0, "not understood"},
+                                           BackingCase{"sim:fail-from=99999999999999999999x", Kind::Invalid, 0,
+                                                       "not understood"},
                                            BackingCase{"sim:fail-from=-1", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:pins-low=0x02", Kind::SimulatedCard, 0, "", 0x02},
                                            BackingCase{"sim:pins-low=0XfF", Kind::SimulatedCard, 0, "", 0xFF},
                                            BackingCase{"sim:pins-low=0x0005", Kind::SimulatedCard, 0, "", 0x05},
                                            BackingCase{"sim:pins-low=130", Kind::SimulatedCard, 0, "", 0x82},
                                            BackingCase{"sim:pins-low=0", Kind::SimulatedCard, 0, "", 0x00},
-                                           BackingCase{"sim:pins-low=0x100", Kind::Invalid, 0, "more than the card's eight pins"},
-                                           BackingCase{"sim:pins-low=256", Kind::Invalid, 0, "more than the card's eight pins"},
-                                           BackingCase{"sim:pins-low=0x", Kind::Invalid, 0, "not understood - the mask is the pins held low"},
+                                           BackingCase{"sim:pins-low=0x100", Kind::Invalid, 0,
+                                                       "more than the card's eight pins"},
+                                           BackingCase{"sim:pins-low=256", Kind::Invalid, 0,
+                                                       "more than the card's eight pins"},
+                                           BackingCase{"sim:pins-low=0x", Kind::Invalid, 0,
+                                                       "not understood - the mask is the pins held low"},
                                            BackingCase{"sim:pins-low=0x2g", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:pins-low=", Kind::Invalid, 0, "not understood"},
                                            BackingCase{"sim:pins-low=-1", Kind::Invalid, 0, "not understood"},
-                                           BackingCase{"sim\x1b[2J", Kind::Invalid, 0, "COM5=sim\\x1B[2J is not understood"},
+                                           BackingCase{"sim\x1b[2J", Kind::Invalid, 0,
+                                                       "COM5=sim\\x1B[2J is not understood"},
                                            BackingCase{"SIM", Kind::Invalid, 0},
                                            BackingCase{"", Kind::Invalid, 0},
                                            BackingCase{"/dev/ttyUSB0", Kind::Tty, 0},
                                            BackingCase{"ttyUSB0", Kind::Invalid, 0}));
+// clang-format on
 
 }  // namespace

@@ -150,16 +150,24 @@ TEST_P(TtyFramingTest, ReadsBackWhatThePortHoldsAndThePortRunsRaw)
     EXPECT_EQ(seen.c_iflag & (ICRNL | INLCR | ISTRIP), 0u) << "not raw: input would be translated";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, TtyFramingTest,
     ::testing::Values(
-        Framing{"NonStandard91200_8N1", 91200, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
-        Framing{"Standard9600_7E2", 9600, 7, EVENPARITY, TWOSTOPBITS, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
-        Framing{"Odd115200_LinesDown", 115200, 8, ODDPARITY, ONESTOPBIT, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false},
-        Framing{"NonStandard250000_8N2", 250000, 8, NOPARITY, TWOSTOPBITS, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
-        Framing{"CtsHandshake", 19200, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, true, false},
-        Framing{"XonXoff", 4800, 8, NOPARITY, ONESTOPBIT, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, true}),
+        Framing{"NonStandard91200_8N1", 91200, 8, NOPARITY, ONESTOPBIT,
+                DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"Standard9600_7E2", 9600, 7, EVENPARITY, TWOSTOPBITS,
+                DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"Odd115200_LinesDown", 115200, 8, ODDPARITY, ONESTOPBIT,
+                DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false},
+        Framing{"NonStandard250000_8N2", 250000, 8, NOPARITY, TWOSTOPBITS,
+                DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false},
+        Framing{"CtsHandshake", 19200, 8, NOPARITY, ONESTOPBIT,
+                DTR_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, true, false},
+        Framing{"XonXoff", 4800, 8, NOPARITY, ONESTOPBIT,
+                DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, true}),
     RowName<Framing>);
+// clang-format on
 
 TEST_F(TtyPortTest, FreshPortReportsBothLinesRaised)
 {
@@ -209,8 +217,8 @@ void PrintTo(const Refusal& refusal, std::ostream* out)
     if (SetCommState(handle, &bad))
         return ::testing::AssertionFailure() << "SetCommState took it";
     if (GetLastError() != refusal.lastError)
-        return ::testing::AssertionFailure() << "refused with last error " << GetLastError() << ", not "
-                                             << refusal.lastError;
+        return ::testing::AssertionFailure()
+               << "refused with last error " << GetLastError() << ", not " << refusal.lastError;
     DCB after{};
     GetCommState(handle, &after);
     if (after.BaudRate != 91200 || after.ByteSize != 8 || after.Parity != NOPARITY || after.StopBits != ONESTOPBIT ||
@@ -239,6 +247,7 @@ TEST_P(TtyRefusedSettingTest, IsRefusedAndLeavesThePortAsItWas)
         EXPECT_TRUE(RefusedAndLeftAsItWas(handle_, GetParam()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, TtyRefusedSettingTest,
     ::testing::Values(Refusal{"BaudZero", [](DCB& d) { d.BaudRate = 0; }},
@@ -256,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               true, ERROR_GEN_FAILURE}),
     RowName<Refusal>);
+// clang-format on
 
 // After OpenPort's SetCommState the control modes read back as set, while
 // the flow control is read off the tty, whoever changed it.
@@ -358,6 +368,7 @@ TEST_P(TtyTimeoutsTest, MapToTheReadTimerAndLeaveTheRestAlone)
     EXPECT_EQ(pty_.Settings().c_cc[VTIME], row.vtime);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Reads, TtyTimeoutsTest,
     ::testing::Values(ReadTimeouts{"ReturnAtOnce", {kMaxDword, 0, 0, 0, 0}, 0, 0},
@@ -367,6 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadTimeouts{"AtOnceOrUpToTotal", {kMaxDword, 0, 500, 0, 0}, 0, 5},
                       ReadTimeouts{"LongGapClampsToTheLongestTimer", {60000, 0, 0, 0, 0}, 1, 255}),
     RowName<ReadTimeouts>);
+// clang-format on
 
 // --- exclusive use ----------------------------------------------------------
 

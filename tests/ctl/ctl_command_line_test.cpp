@@ -26,6 +26,7 @@ void PrintTo(const Misuse& misuse, std::ostream* out)
     *out << misuse.name;
 }
 
+// clang-format off
 const Misuse kMisuses[] = {
     {"no_command", {}, "relaycardctl: no command given (set, on, off, byte, status, pulse or count)"},
     {"unknown_command", {"toggle", "1"}, "relaycardctl: unknown command 'toggle'"},
@@ -57,8 +58,10 @@ const Misuse kMisuses[] = {
     {"from_without_count", {"status", "--from", "3"}, "relaycardctl: --from: only count takes it"},
     {"from_255", {"count", "--from", "255"}, "relaycardctl: --from 255: the count runs from 0 to 254"},
     {"frames_0", {"count", "--frames=0"}, "relaycardctl: --frames 0: a number of frames from 1 up"},
-    {"frames_past_a_billion", {"count", "--frames", "1000000001"}, "relaycardctl: --frames 1000000001: a number of frames from 1 up"},
-    {"frames_huge", {"count", "--frames", "99999999999999999999"}, "relaycardctl: --frames 99999999999999999999: a number"},
+    {"frames_past_a_billion", {"count", "--frames", "1000000001"},
+     "relaycardctl: --frames 1000000001: a number of frames from 1 up"},
+    {"frames_huge", {"count", "--frames", "99999999999999999999"},
+     "relaycardctl: --frames 99999999999999999999: a number"},
     {"wait_no_duration", {"--wait", "forever", "status"}, "relaycardctl: --wait: forever is no duration"},
     // What cannot be seen is quoted.
     {"wait_empty", {"--wait=", "status"}, "relaycardctl: --wait: '' is no duration"},
@@ -67,6 +70,7 @@ const Misuse kMisuses[] = {
     {"escape_in_relay", {"set", "\xff\x1b[2J"}, "relaycardctl: relay '\\xFF\\x1B[2J': not a relay number"},
     {"broken_utf8_command", {"\xc3\x28"}, "relaycardctl: unknown command '\\xC3('"},
 };
+// clang-format on
 
 class CtlMisuse : public ::testing::TestWithParam<Misuse> {};
 
@@ -75,8 +79,8 @@ TEST_P(CtlMisuse, NamesTheArgumentSendsNothingAndExits64)
     const Misuse& misuse = GetParam();
     TempDir dir;
     const std::string trace = dir.File("com2.vcd");
-    const ProgramRun run = RunProgram(RELAYCARDCTL, misuse.arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}},
-                                      kDeadline);
+    const ProgramRun run =
+        RunProgram(RELAYCARDCTL, misuse.arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 64) << run.standardError;
     const std::string firstLine = run.standardError.substr(0, run.standardError.find('\n'));
@@ -113,8 +117,7 @@ TEST(CtlCommandLine, HelpThatCannotBeWrittenEndsWithStatus1)
     const ProgramEnd end = program.Wait(std::chrono::seconds(30));
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.exitCode, 1) << end.Describe();
-    EXPECT_NE(program.StandardError().find("relaycardctl: standard output: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(program.StandardError().find("relaycardctl: standard output: No space left on device"), std::string::npos)
         << program.StandardError();
 }
 

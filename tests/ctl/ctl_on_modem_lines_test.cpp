@@ -75,6 +75,7 @@ const Settings kCtsAlwaysOn{{"MODEM_LINES_CTS", "always-on"}, {"MODEM_LINES_DRIV
 const std::string kCannotReadBack = "COM2 reports CTS on whatever DTR does (CTS not wired to SDA, or a driver that "
                                     "reports it always on, as cdc_acm does), so SDA cannot be read back";
 
+// clang-format off
 const AdapterCase kAdapterCases[] = {
     {"cts_at_once_set", {}, {"set", "1", "3"}, 0, "frame: latched 0x05\nframe: read 0x05\n",
      "sent=0x05 relay1=on relay2=off relay3=on outputs=0x05\n", ""},
@@ -116,6 +117,7 @@ const AdapterCase kAdapterCases[] = {
     {"card_elsewhere", Settings{{"MODEM_LINES_CARD", "0x74"}}, {"set", "2"}, 1, "", "",
      "the card did not acknowledge its address byte 0x70, so the relays may not have moved"},
 };
+// clang-format on
 
 std::string LastLine(const std::string& text)
 {
@@ -199,8 +201,8 @@ TEST(CtlOnABusyPort, SaysSoAtOnceWithoutWaitAndWaitsForTheTimeGiven)
     EXPECT_NE(LastLine(atOnce.standardError).find("the relays have not moved"), std::string::npos);
 
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRun waited = RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}),
-                                         kDeadline);
+    const ProgramRun waited =
+        RunProgram(RELAYCARDCTL, {"--wait", "0.4s", "set", "1"}, OnModemLines(bench, {}), kDeadline);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(waited.exitCode, 1) << waited.standardError;
     // The port layer says why once, however often the open is tried.
@@ -337,8 +339,7 @@ TEST(CtlLosingItsOutput, ToAClosedPipeEndsACountWithStatus1AfterThePortIsClosed)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     FullFifo pipe(bench.dir.File("stdout.fifo"), 4000);
     ASSERT_TRUE(pipe.Ready());
-    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(),
-                           {{"count"}, pipe.Path()});
+    SpawnedProgram program(RELAYCARDCTL, OnModemLines(bench, {}), bench.dir.Path().string(), {{"count"}, pipe.Path()});
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(WaitFor([&] { return FileText(bench.CardLog()).find("read 0x00") != std::string::npos; }, 30s))
         << program.StandardError();

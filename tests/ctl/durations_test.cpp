@@ -14,6 +14,7 @@ struct Spelling {
     std::optional<long> milliseconds;  // nullopt: no duration
 };
 
+// clang-format off
 const Spelling kSpellings[] = {
     {"500ms", 500},     {"2s", 2000},        {"1.5s", 1500},      {"0.25s", 250},    {"2", 2000},
     {"1min", 60000},    {"1h", 3600000},     {"24h", 86400000},   {"0.001s", 1},     {"1.2345s", 1234},
@@ -22,6 +23,7 @@ const Spelling kSpellings[] = {
     {"1.5.5s", std::nullopt}, {"5days", std::nullopt}, {"99999999999999999999ms", std::nullopt},
     {"10MS", std::nullopt},
 };
+// clang-format on
 
 TEST(Durations, EachSpellingComesToItsMillisecondsOrToNone)
 {

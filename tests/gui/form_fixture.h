@@ -16,14 +16,15 @@
 #include "fresh_program.h"
 
 struct TimedFrame {
-    qint64 ms;                        // since the fixture's clock started
+    qint64 ms;                       // since the fixture's clock started
     std::vector<std::uint8_t> data;  // what the card latched
 };
 
 class FormOnSimulatedCard {
 public:
     // setting: what COM2 is, as its variable says it.
-    explicit FormOnSimulatedCard(std::string setting = "sim") : program_(FreshProgram::Level::Nothing, std::move(setting))
+    explicit FormOnSimulatedCard(std::string setting = "sim")
+        : program_(FreshProgram::Level::Nothing, std::move(setting))
     {
         clock_.start();
         Application->Initialize();
@@ -65,8 +66,8 @@ public:
     {
         std::vector<std::uint8_t> bytes;
         for (const auto& frame : bench_->checker.RecentFrames()) {
-            if (frame.addressByte != RelayCardAddress || frame.data.size() != 1 || !frame.stopped
-                || frame.acked != std::vector<bool>{true, true})
+            if (frame.addressByte != RelayCardAddress || frame.data.size() != 1 || !frame.stopped ||
+                frame.acked != std::vector<bool>{true, true})
                 return {0xEE, 0xEE, 0xEE};  // shows up in any comparison
             bytes.push_back(frame.data.front());
         }
@@ -105,4 +106,7 @@ private:
 };
 
 // A user's click in the middle of a control.
-inline void Click(TControl* Control) { QTest::mouseClick(Control->Handle(), Qt::LeftButton); }
+inline void Click(TControl* Control)
+{
+    QTest::mouseClick(Control->Handle(), Qt::LeftButton);
+}

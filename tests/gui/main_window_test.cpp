@@ -24,8 +24,8 @@ namespace {
 // The control whose caption that is; nullptr for none.
 TWinControl* ControlCaptioned(const std::string& caption)
 {
-    TWinControl* const all[] = {Form1,           Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2,
-                                Form1->CheckBox3, Form1->Button1,   Form1->Button2,   Form1->Button3};
+    TWinControl* const all[] = {Form1,          Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3,
+                                Form1->Button1, Form1->Button2,   Form1->Button3};
     for (TWinControl* control : all)
         if (String(control->Caption) == String(caption.c_str()))
             return control;
@@ -115,8 +115,8 @@ private slots:
             QVERIFY2(metrics.height() <= widget->height(), name);
             int textRoom = widget->width();
             if (qobject_cast<QCheckBox*>(widget))
-                textRoom -= widget->style()->pixelMetric(QStyle::PM_IndicatorWidth)
-                            + widget->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+                textRoom -= widget->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                            widget->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
             else if (qobject_cast<QPushButton*>(widget))
                 textRoom -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin);
             QVERIFY2(metrics.horizontalAdvance(ShownText(widget)) <= textRoom, name);
@@ -129,8 +129,9 @@ private slots:
     // German captions, told as German to whoever reads them out.
     void TheControlsCarryTheLanguageOfTheirCaptions()
     {
-        TWinControl* const controls[] = {Form1,           Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2,
-                                         Form1->CheckBox3, Form1->Button1,   Form1->Button2,   Form1->Button3};
+        TWinControl* const controls[] = {
+            Form1,          Form1->GroupBox1, Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3,
+            Form1->Button1, Form1->Button2,   Form1->Button3};
         for (TWinControl* control : controls) {
             const QByteArray name(String(control->Caption).c_str());
             QVERIFY2(control->Handle()->locale().language() == QLocale::German, name);
@@ -178,7 +179,7 @@ private slots:
             std::uint8_t byte;
         };
         const Case cases[] = {
-            {false, false, false, 0x00}, {true, false, true, 0x05}, {true, true, true, 0x07},
+            {false, false, false, 0x00}, {true, false, true, 0x05},  {true, true, true, 0x07},
             {true, false, true, 0x05},   {true, false, false, 0x01}, {false, true, false, 0x02},
             {false, false, true, 0x04},
         };
@@ -212,8 +213,8 @@ private slots:
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
         };
-        const Key keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
-                            {Qt::Key_Space, Qt::NoModifier}};
+        const Key keys[] = {
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
         std::vector<std::uint8_t> sent;
         for (const Key& key : keys) {
             Form1->Button1->Handle()->setFocus();

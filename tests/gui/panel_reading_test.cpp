@@ -21,7 +21,10 @@
 
 namespace {
 
-QAccessibleInterface* ReadingOf(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+QAccessibleInterface* ReadingOf(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
 
 // Everything the panel tells, in order: the notification's name each time it shows.
 class ToldToAReader : public QObject {
@@ -121,6 +124,7 @@ private slots:
         QTest::addColumn<QString>("outputs");
         QTest::addColumn<QString>("relays");
         QTest::addColumn<QString>("status");
+        // clang-format off
         QTest::newRow("nothing") << 0x00 << "outputs 0x00: all off" << "relays all off" << "last byte 0x00, 2 frames";
         QTest::newRow("one relay") << 0x02 << "outputs 0x02: P1 on" << "relay 2 on" << "last byte 0x02, 2 frames";
         QTest::newRow("two relays") << 0x05 << "outputs 0x05: P0 and P2 on" << "relays 1 and 3 on"
@@ -135,6 +139,7 @@ private slots:
                                     << "relays 1, 2 and 3 on" << "last byte 0x7F, 2 frames";
         QTest::newRow("all eight") << 0xFF << "outputs 0xFF: all on" << "relays 1, 2 and 3 on"
                                    << "last byte 0xFF, 2 frames";
+        // clang-format on
     }
     void TheOutputsAndRelaysSayWhatIsOn()
     {
@@ -178,9 +183,9 @@ private slots:
         reader.told.clear();
         for (int step = 0; step < 3; ++step)
             CountingStep();  // 0, 1, 2
-        QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("outputs 0x00: all off"),
-                                                    QStringLiteral("outputs 0x01: P0 on"),
-                                                    QStringLiteral("outputs 0x02: P1 on")}));
+        QCOMPARE(reader.told,
+                 std::vector<QString>({QStringLiteral("outputs 0x00: all off"), QStringLiteral("outputs 0x01: P0 on"),
+                                       QStringLiteral("outputs 0x02: P1 on")}));
 
         // On the relays: 0x08 turns relay 2 off, 0x10 leaves them all off.
         stops[1]->setFocus();
@@ -200,7 +205,8 @@ private slots:
         const std::vector<QWidget*> stops = TabStops(*panel_);
         QVERIFY(!stops.empty());
         stops[0]->setFocus();
-        const QString refused = QStringLiteral("the relay card panel stays open while relaycard runs; it closes with Form1");
+        const QString refused =
+            QStringLiteral("the relay card panel stays open while relaycard runs; it closes with Form1");
         QVERIFY(!panel_->close());
         CountingStep();
         CountingStep();
@@ -273,8 +279,8 @@ private slots:
         Click(Form1->CheckBox1);
         Click(Form1->Button1);
         Click(Form1->Button1);
-        QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("relay 1 on, acknowledged"),
-                                                    QStringLiteral("not acknowledged")}));
+        QCOMPARE(reader.told, std::vector<QString>(
+                                  {QStringLiteral("relay 1 on, acknowledged"), QStringLiteral("not acknowledged")}));
     }
 
     void TheTimerButtonsAreAnsweredCountingStartedAndStopped()
@@ -286,9 +292,9 @@ private slots:
         Click(Form1->Button2);
         Click(Form1->Button3);
         Click(Form1->Button3);
-        QCOMPARE(reader.told, std::vector<QString>({QStringLiteral("counting started"), QStringLiteral("still counting"),
-                                                    QStringLiteral("counting stopped"),
-                                                    QStringLiteral("counting stopped")}));
+        QCOMPARE(reader.told,
+                 std::vector<QString>({QStringLiteral("counting started"), QStringLiteral("still counting"),
+                                       QStringLiteral("counting stopped"), QStringLiteral("counting stopped")}));
     }
 
     void ClosingThePanelIsRefusedWithItsReason()

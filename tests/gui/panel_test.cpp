@@ -185,11 +185,11 @@ private slots:
         QTest::addColumn<QSize>("panel");
         QTest::newRow("1280 x 1024, the program's own form and panel")
             << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243) << QSize(479, 388);
-        QTest::newRow("the same at QT_SCALE_FACTOR=2") << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243)
-                                                          << QSize(479, 388);
+        QTest::newRow("the same at QT_SCALE_FACTOR=2")
+            << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243) << QSize(479, 388);
         QTest::newRow("320 x 240") << QRect(0, 0, 320, 240) << QRect(0, 0, 193, 243) << QSize(479, 388);
-        QTest::newRow("small panels, many spots") << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
-                                                  << QSize(260, 200);
+        QTest::newRow("small panels, many spots")
+            << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243) << QSize(260, 200);
     }
     void NoPlaceHoweverHighCoversTheMainForm()
     {
@@ -198,7 +198,8 @@ private slots:
         QFETCH(QSize, panel);
         for (int place = 0; place <= 4 * PanelPlaceLock::kPlaces; ++place) {
             const QRect at(PanelPosition(form, panel, screen, place), panel);
-            QVERIFY2(!at.intersects(form), qPrintable(QStringLiteral("place %1 at %2,%3").arg(place).arg(at.x()).arg(at.y())));
+            QVERIFY2(!at.intersects(form),
+                     qPrintable(QStringLiteral("place %1 at %2,%3").arg(place).arg(at.x()).arg(at.y())));
         }
     }
 
@@ -216,12 +217,13 @@ private slots:
         for (int place = 0; place < PanelPlaceLock::kPlaces; ++place) {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
-                                             "relaycard/panel-place/%u/%016llx/%d", static_cast<unsigned>(getuid()),
-                                             static_cast<unsigned long long>(hash), place);
+            const int length =
+                std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "relaycard/panel-place/%u/%016llx/%d",
+                              static_cast<unsigned>(getuid()), static_cast<unsigned long long>(hash), place);
             const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             QVERIFY(fd >= 0);
-            const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
+            const auto size =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(length));
             QVERIFY(bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0);
             squatted.push_back(fd);
         }
@@ -238,6 +240,7 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
+        // clang-format off
         QTest::newRow(":7 and :7.0") << ":7" << ":7.0" << true;
         QTest::newRow(":7 and unix:7") << ":7" << "unix:7" << true;
         QTest::newRow(":7.0 and unix:7.0") << ":7.0" << "unix:7.0" << true;
@@ -247,6 +250,7 @@ private slots:
         QTest::newRow(":0301 and :301") << ":0301" << ":301" << true;
         QTest::newRow(":07.00 and unix:7") << ":07.00" << "unix:7" << true;
         QTest::newRow(":70 and :7") << ":70" << ":7" << false;
+        // clang-format on
     }
     void OneDisplayHasOneNameHoweverItIsWritten()
     {
@@ -271,8 +275,7 @@ private slots:
         QTest::newRow("the panel: up, but not left over the form")
             << QRect(577, 269, 479, 388) << QRect(0, 0, 640, 512) << QRect(376, 269, 193, 243) << QPoint(577, 124);
         QTest::newRow("the panel: left onto the screen where that is clear of the form")
-            << QRect(1100, 100, 260, 200) << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243)
-            << QPoint(1020, 100);
+            << QRect(1100, 100, 260, 200) << QRect(0, 0, 1280, 1024) << QRect(376, 463, 193, 243) << QPoint(1020, 100);
     }
     void AWindowOffItsScreenMovesJustEnoughToBeOnIt()
     {
@@ -324,7 +327,6 @@ private slots:
         SendRelayFrame(0x05);
         QCOMPARE(paints.count, 0);
         QTRY_COMPARE(paints.count, 1);
-
     }
 
     // The adapter vanishes at its Nth line call: the bus stands in mid-frame.
@@ -384,7 +386,8 @@ private slots:
                 auto* lamp = panel->findChild<Lamp*>(QStringLiteral("Relay %1").arg(relay));
                 QVERIFY(lamp);
                 QCOMPARE(lamp->IsLit(), bool((byte >> (relay - 1)) & 1));
-                QCOMPARE(ReadingOf(lamp), LampReading(QStringLiteral("Relay %1").arg(relay), (byte >> (relay - 1)) & 1));
+                QCOMPARE(ReadingOf(lamp),
+                         LampReading(QStringLiteral("Relay %1").arg(relay), (byte >> (relay - 1)) & 1));
             }
             const QString hex = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
             QCOMPARE(lastByte->text(), QStringLiteral("last byte: 0x") + hex);

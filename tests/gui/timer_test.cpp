@@ -102,7 +102,7 @@ private slots:
         Click(Form1->Button1);
         QVERIFY(fixture_->WaitForFrames(3, 2 * kInterval + kLateness));
         QCOMPARE(fixture_->DataBytes(), (std::vector<std::uint8_t>{0, 0x01, 1}));
-        QCOMPARE(RelayByte, 0x01);  // a counting step leaves the relay byte alone
+        QCOMPARE(RelayByte, 0x01);                       // a counting step leaves the relay byte alone
         QCOMPARE(fixture_->Bench().card->Outputs(), 1);  // the last frame decides the outputs
     }
 };

@@ -46,8 +46,7 @@ Setup SetupFromEnvironment()
     setup.ptyPath = Variable("MODEM_LINES_PTY");
     const std::string cts = Variable("MODEM_LINES_CTS");
     setup.cts = cts == "unwired" ? CtsWiring::Unwired : (cts == "always-on" ? CtsWiring::AlwaysOn : CtsWiring::Wired);
-    setup.ctsCache =
-        std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_CTS_CACHE_US").c_str(), nullptr, 10));
+    setup.ctsCache = std::chrono::microseconds(std::strtoul(Variable("MODEM_LINES_CTS_CACHE_US").c_str(), nullptr, 10));
     setup.refusedLines = RefusedLinesOf(Variable("MODEM_LINES_REFUSE_LINES"));
     setup.refuseStatus = Variable("MODEM_LINES_REFUSE_STATUS") == "1";
     setup.goneFrom = std::strtoul(Variable("MODEM_LINES_GONE_FROM").c_str(), nullptr, 10);

@@ -45,8 +45,8 @@ struct Setup {
     std::chrono::microseconds ctsCache{0};
     int refusedLines = 0;  // TIOCM_DTR, TIOCM_RTS
     bool refuseStatus = false;
-    unsigned long goneFrom = 0;  // 0: never
-    unsigned long signalAt = 0;  // 0: never
+    unsigned long goneFrom = 0;                          // 0: never
+    unsigned long signalAt = 0;                          // 0: never
     std::optional<std::uint8_t> cardAddressByte = 0x70;  // nullopt: no card on the bus
     std::uint8_t pinsHeldLow = 0;
     std::chrono::microseconds latency{0};

@@ -49,8 +49,14 @@ const Record& TheRecord()
 char ttyToken;
 char usbToken;
 
-void* TtyDevice() { return &ttyToken; }
-void* UsbDevice() { return &usbToken; }
+void* TtyDevice()
+{
+    return &ttyToken;
+}
+void* UsbDevice()
+{
+    return &usbToken;
+}
 
 template <class Function>
 Function Next(const char* name)

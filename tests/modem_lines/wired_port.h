@@ -20,10 +20,10 @@ public:
     WiredPort(const WiredPort&) = delete;
     WiredPort& operator=(const WiredPort&) = delete;
 
-    int Lines() const;          // TIOCMGET
-    void Raise(int lines);      // TIOCMBIS
-    void Lower(int lines);      // TIOCMBIC
-    void SetTo(int lines);      // TIOCMSET
+    int Lines() const;      // TIOCMGET
+    void Raise(int lines);  // TIOCMBIS
+    void Lower(int lines);  // TIOCMBIC
+    void SetTo(int lines);  // TIOCMSET
 
 private:
     void Drive(bool dtr, bool rts);

@@ -30,6 +30,7 @@ protected:
 
 TEST_F(SettingsFromFile, KeysAreTheFlagsNamesAndAFlagOverridesTheFile)
 {
+    // clang-format off
     const std::string config = ConfigWith(
         "# the lab's broker\n"
         "host = broker.lab\n"
@@ -39,6 +40,7 @@ TEST_F(SettingsFromFile, KeysAreTheFlagsNamesAndAFlagOverridesTheFile)
         "\n"
         "name = bench-1\n"
         "no-discovery = yes\n");
+    // clang-format on
     const SettingsReading reading = ReadSettings({"--config", config, "--port", "2883", "--name=bench-2"});
     ASSERT_EQ(reading.outcome, SettingsReading::Outcome::Run) << reading.problem;
     EXPECT_EQ(reading.settings.host, "broker.lab");
@@ -80,10 +82,12 @@ TEST_P(RefusedSetting, IsSaidInOneLineWithWhatToDo)
     EXPECT_EQ(reading.problem.find('\n'), std::string::npos) << reading.problem;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, RefusedSetting,
     ::testing::Values(RefusedRow{"unknown_flag", "", {"--colour"}, "unknown option '--colour'"},
-                      RefusedRow{"password_on_the_command_line", "", {"--password", "x"}, "unknown option '--password'"},
+                      RefusedRow{"password_on_the_command_line", "", {"--password", "x"},
+                                 "unknown option '--password'"},
                       RefusedRow{"bare_argument", "", {"localhost"}, "unknown argument 'localhost'"},
                       RefusedRow{"flag_without_its_value", "", {"--host"}, "--host needs a value"},
                       RefusedRow{"switch_with_a_value", "", {"--no-discovery=no"}, "takes no value"},
@@ -96,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRow{"port_not_digits", "port = 18 83\n", {}, "not a TCP port"},
                       RefusedRow{"password_file_without_user", "password-file = /p\n", {}, "needs a user name"}),
     RowName<RefusedRow>);
+// clang-format on
 
 TEST(SettingsFromFlags, ANamedConfigFileThatIsMissingIsRefused)
 {
@@ -127,6 +132,7 @@ TEST_P(CardName, StandsInATopicOrIsRefusedWithWhy)
         EXPECT_NE(problem.find(GetParam().words), std::string::npos) << problem;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, CardName,
     ::testing::Values(NameRow{"host_name", "workshop-pc", ""}, NameRow{"with_dot_and_space", "lab 3.1", ""},
@@ -136,14 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow{"newline", "lab\n", "control character"}, NameRow{"empty", "", "NAME is empty"},
                       NameRow{"invalid_utf8", "lab\xff", "not valid UTF-8"}),
     RowName<NameRow>);
+// clang-format on
 
 TEST(CardId, TwoNamesNeverGiveOneId)
 {
     EXPECT_EQ(mqtt::IdOf("workshop-pc"), "workshop-pc");
     EXPECT_NE(mqtt::IdOf("lab.3"), mqtt::IdOf("lab_3"));
     EXPECT_NE(mqtt::IdOf("lab_3"), mqtt::IdOf("lab_5f3"));
+    // clang-format off
     for (const char c : mqtt::IdOf("K\xC3\xBC" "che lab_3.1"))
         EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') << c;
+    // clang-format on
 }
 
 }  // namespace

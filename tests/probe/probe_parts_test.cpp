@@ -54,9 +54,9 @@ struct Figure {
 TEST(Figures, DurationsHaveThreeSignificantFiguresAndTheUnitThatFits)
 {
     const Figure durations[] = {
-        {45e-9, "45.0 ns"},   {850e-9, "850 ns"},  {999.7e-9, "1.00 us"}, {12.34e-6, "12.3 us"},
-        {999.7e-6, "1.00 ms"}, {1.06e-3, "1.06 ms"}, {64.1e-3, "64.1 ms"}, {99.97e-3, "100 ms"},
-        {1.25, "1.25 s"},     {9.993e-6, "9.99 us"}, {99.7e-6, "99.7 us"},
+        {45e-9, "45.0 ns"},    {850e-9, "850 ns"},    {999.7e-9, "1.00 us"}, {12.34e-6, "12.3 us"},
+        {999.7e-6, "1.00 ms"}, {1.06e-3, "1.06 ms"},  {64.1e-3, "64.1 ms"},  {99.97e-3, "100 ms"},
+        {1.25, "1.25 s"},      {9.993e-6, "9.99 us"}, {99.7e-6, "99.7 us"},
     };
     for (const Figure& duration : durations)
         EXPECT_EQ(DurationText(duration.value), duration.text) << duration.value << " s";
@@ -104,8 +104,10 @@ TEST(PortIdentityText, SaysWhatIsKnownAndEscapesTheDevicesOwnStrings)
         {{"/dev/ttyUSB1", "USB serial bridge", "ftdi_sio", "0403:6001", "UART", "Maker", ""},
          "USB serial bridge, driver ftdi_sio (0403:6001 \"UART\" by \"Maker\")"},
         // Linux's 8250 by the name users know it by; its platform name says so already.
-        {{"/dev/ttyS0", "on-board serial port", "serial", "", "", "", ""}, "on-board serial port, driver serial (8250)"},
-        {{"/dev/ttyS4", "on-board serial port", "serial8250", "", "", "", ""}, "on-board serial port, driver serial8250"},
+        {{"/dev/ttyS0", "on-board serial port", "serial", "", "", "", ""},
+         "on-board serial port, driver serial (8250)"},
+        {{"/dev/ttyS4", "on-board serial port", "serial8250", "", "", "", ""},
+         "on-board serial port, driver serial8250"},
         {{"COM1", "on-board serial port", "Serial", "", "", "", "Communications Port (COM1)"},
          "\"Communications Port (COM1)\", on-board serial port, driver Serial"},
         {{"COM3", "USB serial bridge", "usbser", "2e8a:000a", "", "", "USB Serial Device (COM3)"},

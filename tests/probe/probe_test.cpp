@@ -101,6 +101,7 @@ std::optional<std::string> OnPty(Workbench& bench)
 
 using Settings = std::map<std::string, std::string>;
 
+// clang-format off
 const ProbeCase kCases[] = {
     {"sim", [](Workbench&) { return "sim"; }, std::nullopt, 0, kAllChecks,
      {"Port: COM2 is open and took the mode com2:91200,N,8,1", "SDA read-back: with SCL low, CTS reads SDA low",
@@ -192,6 +193,7 @@ const ProbeCase kCases[] = {
      {"Port", "Device", "Modem status", "SDA read-back", "Adapter"},
      {"Adapter: COM2 stopped answering; ", " failed: A device attached to the system is not functioning (error 31)."}},
 };
+// clang-format on
 
 class ProbeOnPort : public ::testing::TestWithParam<ProbeCase> {};
 
@@ -221,8 +223,7 @@ TEST_P(ProbeOnPort, SaysOneLinePerCheckUpToTheFirstThatFailsAndExitsWithItsStatu
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases),
-                         RowName<ProbeCase>);
+INSTANTIATE_TEST_SUITE_P(Com2, ProbeOnPort, ::testing::ValuesIn(kCases), RowName<ProbeCase>);
 
 // The figure the probe says after `before`, in seconds or hertz, e.g. "1.05
 // ms" after "a line call takes "; -1 when not said.
@@ -322,6 +323,7 @@ TEST_P(ProbeCtsLag, SaysHowLateCtsShowsAndStillFindsTheCard)
     }
 }
 
+// clang-format off
 const CtsLagCase kCtsLags[] = {
     {"live", Settings{{"MODEM_LINES_CTS_CACHE_US", "0"}}, 0,
      {"it shows each change at the first read", "Card: the relay card answers at address byte 0x70 (only its "
@@ -332,13 +334,16 @@ const CtsLagCase kCtsLags[] = {
     {"cached_500us", Settings{{"MODEM_LINES_CTS_CACHE_US", "500"}}, 0, {" reads): longer than one line call"}, 500e-6},
     {"cached_1000us_pl2303", Settings{{"MODEM_LINES_CTS_CACHE_US", "1000"}, {"MODEM_LINES_DRIVER", "pl2303"}}, 0,
      {" reads), as the driver pl2303 answers from the status its chip last sent"}, 1000e-6},
-    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"}, 3000e-6},
+    {"cached_3000us", Settings{{"MODEM_LINES_CTS_CACHE_US", "3000"}}, 0, {" reads): longer than one line call"},
+     3000e-6},
     // Slow calls put the open's own DTR pulse one cache lag before the read-back.
-    {"cached_5000us_behind_1ms_calls", Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
+    {"cached_5000us_behind_1ms_calls",
+     Settings{{"MODEM_LINES_CTS_CACHE_US", "5000"}, {"MODEM_LINES_LATENCY_US", "1000"}},
      0, {" reads): longer than one line call"}, 5000e-6},
     {"always_on", Settings{{"MODEM_LINES_CTS", "always-on"}}, 2,
      {"SDA read-back: DTR pulled SDA low but CTS still reads high"}, 0},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(CacheLag, ProbeCtsLag, ::testing::ValuesIn(kCtsLags),
                          [](const ::testing::TestParamInfo<CtsLagCase>& lagCase) {
@@ -402,9 +407,9 @@ TEST(ProbeOnVanishingAdapter, SaysTheAdapterStoppedAnsweringWhereverItVanishes)
     std::string wrong;
     int lastVanished = 0;
     for (int n = 1; n <= kLastN; ++n) {
-        const ProgramRun run = RunProgram(
-            RELAYCARD_PROBE, {}, {{"COM2", "sim:fail-from=" + std::to_string(n)}, {"COM2_TRACE", std::nullopt}},
-            kDeadline);
+        const ProgramRun run =
+            RunProgram(RELAYCARD_PROBE, {},
+                       {{"COM2", "sim:fail-from=" + std::to_string(n)}, {"COM2_TRACE", std::nullopt}}, kDeadline);
         const std::vector<std::string> checks = ChecksThatSpoke(run.standardOutput);
         const bool whole = run.exitCode == 0 && checks == kAllChecks;
         const bool vanished = run.exitCode == 1 && !checks.empty() && checks.back() == "Adapter" &&
@@ -530,8 +535,8 @@ TEST_P(ProbeStopsAfterTheCheck, UnderWayWhenCtrlCCame)
     const StopCase& stopCase = GetParam();
     Workbench bench;
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
-    const ProgramRun run = RunProbeOn(bench, bench.pty.Path(),
-                                      Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
+    const ProgramRun run =
+        RunProbeOn(bench, bench.pty.Path(), Settings{{"MODEM_LINES_SIGNAL_AT", std::to_string(stopCase.signalAt)}});
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(ChecksThatSpoke(run.standardOutput), stopCase.checks) << run.standardOutput;
     EXPECT_NE(run.standardError.find(std::string("relaycard-probe: SIGINT - stopped after the check \"") +
@@ -620,9 +625,9 @@ TEST(ProbeList, NamesEachSerialPortWithItsDriverAndOpensNone)
         GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     const std::string calls = dir.File("calls.txt");
-    const ProgramRun run = RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls,
-                                                          RELAYCARD_PROBE, "--list"},
-                                      {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
+    const ProgramRun run =
+        RunProgram("/usr/bin/strace", {"-f", "-e", "trace=open,openat,openat2", "-o", calls, RELAYCARD_PROBE, "--list"},
+                   {{"COM2", "sim"}, {"ASAN_OPTIONS", WithoutLeakCheck()}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::vector<std::string> lines = LinesOf(run.standardOutput);
@@ -650,16 +655,18 @@ struct CannotListCase {
     const char* why;      // after "cannot list the serial ports: "
 };
 
-void PrintTo(const CannotListCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CannotListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ProbeListCannotLook : public ::testing::TestWithParam<CannotListCase> {};
 
 TEST_P(ProbeListCannotLook, SaysItCouldNotListAndWhyWithStatus1)
 {
-    const ProgramRun run =
-        RunProgram("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", GetParam().command,
-                                        RELAYCARD_PROBE},
-                   {{"COM2", "sim"}}, kDeadline);
+    const ProgramRun run = RunProgram(
+        "/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", GetParam().command, RELAYCARD_PROBE},
+        {{"COM2", "sim"}}, kDeadline);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << "a list was printed";
@@ -710,6 +717,7 @@ TEST_P(ProbeArguments, AnswerWithoutTouchingThePort)
     EXPECT_EQ(run.standardError.find("COM2:"), std::string::npos) << run.standardError;
 }
 
+// clang-format off
 const ArgumentCase kArguments[] = {
     {"help", {"--help"}, 0, kUsage, ""},
     {"version", {"--version"}, 0, std::string("relaycard-probe ") + RELAYCARD_VERSION + "\n", ""},
@@ -721,8 +729,8 @@ const ArgumentCase kArguments[] = {
     {"help_with_more", {"--help", "--version"}, 64, "",
      "relaycard-probe: one argument at most, and '--version' is a second one"},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments),
-                         RowName<ArgumentCase>);
+INSTANTIATE_TEST_SUITE_P(CommandLine, ProbeArguments, ::testing::ValuesIn(kArguments), RowName<ArgumentCase>);
 
 }  // namespace

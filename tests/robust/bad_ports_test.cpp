@@ -88,11 +88,13 @@ std::string ControlBytesIn(const std::string& said)
     return found;
 }
 
+// clang-format off
 const BadPort kPorts[] = {
     {"unset", [](Workbench&) { return std::nullopt; }, "COM2: simulated adapter with the relay card"},
     {"sim", [](Workbench&) { return "sim"; }, "COM2: simulated adapter with the relay card"},
     {"sim_empty", [](Workbench&) { return "sim:empty"; }, "COM2: simulated adapter on a bus with no device"},
-    {"missing_path", [](Workbench& w) { return w.dir.File("ttyGone"); }, "/ttyGone): No such device - is the adapter plugged in?"},
+    {"missing_path", [](Workbench& w) { return w.dir.File("ttyGone"); },
+     "/ttyGone): No such device - is the adapter plugged in?"},
     {"directory", [](Workbench& w) { return w.dir.Path().string(); }, "not a serial port (a directory)"},
     {"regular_file",
      [](Workbench& w) {
@@ -126,10 +128,12 @@ const BadPort kPorts[] = {
      },
      "/socket): not a serial port (a socket)"},
     {"fail_from_of_20_digits", [](Workbench&) { return "sim:fail-from=99999999999999999999"; },
-     "COM2: COM2=sim:fail-from=99999999999999999999: the line operation is out of range - use 1 to 18446744073709551615"},
+     "COM2: COM2=sim:fail-from=99999999999999999999: the line operation is out of range - use 1 to "
+     "18446744073709551615"},
     {"pins_low_past_eight_pins", [](Workbench&) { return "sim:pins-low=0x100"; },
      "COM2: COM2=sim:pins-low=0x100: the mask is more than the card's eight pins - use 0x00 to 0xFF"},
-    {"carriage_return_in_value", [](Workbench&) { return "sim\rOK fake"; }, "COM2: COM2=sim\\x0DOK fake is not understood"},
+    {"carriage_return_in_value", [](Workbench&) { return "sim\rOK fake"; },
+     "COM2: COM2=sim\\x0DOK fake is not understood"},
     {"escape_sequence_in_path", [](Workbench& w) { return w.dir.File("tty\x1b[2J"); },
      "/tty\\x1B[2J): No such device - is the adapter plugged in?"},
     {"value_of_100000_bytes", [](Workbench&) { return std::string(100000, 'A'); },
@@ -137,6 +141,7 @@ const BadPort kPorts[] = {
     {"trace_path_with_escapes", [](Workbench&) { return "sim"; }, "/no-such-dir/\\x1B]0;owned\\x07.vcd): ",
      [](Workbench& w) { return w.dir.File("no-such-dir/\x1b]0;owned\x07.vcd"); }},
 };
+// clang-format on
 
 class BadPorts : public ::testing::TestWithParam<BadPort> {};
 
@@ -161,7 +166,8 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     ASSERT_TRUE(run.finished) << "still running after a minute; it said:\n" << said;
     EXPECT_EQ(run.exitCode, 0) << said;
     const bool path = com2 && !com2->empty() && (*com2)[0] == '/';
-    EXPECT_NE(said.find(std::string("COM2") + (path ? " (" + com2->substr(0, std::min<std::size_t>(com2->find('\x1b'), 100)) : "")),
+    EXPECT_NE(said.find(std::string("COM2") +
+                        (path ? " (" + com2->substr(0, std::min<std::size_t>(com2->find('\x1b'), 100)) : "")),
               std::string::npos)
         << said;
     EXPECT_EQ(ControlBytesIn(said), "") << "control bytes on standard error";
@@ -177,7 +183,6 @@ TEST_P(BadPorts, ProgramStartsWorksSaysWhatBacksCom2AndClosesCleanly)
     GetParam().afterwards(bench);
 }
 
-INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts),
-                         RowName<BadPort>);
+INSTANTIATE_TEST_SUITE_P(Com2, BadPorts, ::testing::ValuesIn(kPorts), RowName<BadPort>);
 
 }  // namespace

@@ -26,8 +26,12 @@ struct ClosedStream {
     std::vector<std::string> arguments{};
 };
 
-void PrintTo(const ClosedStream& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClosedStream& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
+// clang-format off
 const ClosedStream kCases[] = {
     {"demo_stdout", RELAYCARD_DEMO, STDOUT_FILENO},
     {"demo_stderr", RELAYCARD_DEMO, STDERR_FILENO},
@@ -36,6 +40,7 @@ const ClosedStream kCases[] = {
     {"ctl_stdout", RELAYCARDCTL, STDOUT_FILENO, {"status"}},
     {"ctl_stderr", RELAYCARDCTL, STDERR_FILENO, {"status"}},
 };
+// clang-format on
 
 struct RunOnPty {
     ProgramEnd end;
@@ -68,8 +73,8 @@ TEST_P(ClosedStandardStream, SendsNoWordOverTheDataLines)
     const RunOnPty closed = RunOnItsPty(GetParam(), {GetParam().closed});
     ASSERT_TRUE(closed.end.ended) << closed.end.Describe() << " 20 s on, with fd " << GetParam().closed << " closed";
     EXPECT_EQ(closed.end.Describe(), open.end.Describe()) << "with fd " << GetParam().closed << " closed";
-    EXPECT_TRUE(closed.sentOverTxd.empty())
-        << closed.sentOverTxd.size() << " bytes went out over TxD:\n" << closed.sentOverTxd;
+    EXPECT_TRUE(closed.sentOverTxd.empty()) << closed.sentOverTxd.size() << " bytes went out over TxD:\n"
+                                            << closed.sentOverTxd;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ClosedStandardStream, ::testing::ValuesIn(kCases), RowName<ClosedStream>);

@@ -34,7 +34,8 @@ TEST(DemoOutput, OnAFullDeviceEndsWithStatus1AndSaysWhy)
 // From the program's own start: a port that is missing is never reported opened, nor closed.
 TEST(DemoOutput, APortThatIsMissingIsSaidNotToOpen)
 {
-    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "/nonexistent/ttyUSB9"}, {"COM2_TRACE", std::nullopt}}, 30s);
+    const ProgramRun run =
+        RunProgram(RELAYCARD_DEMO, {}, {{"COM2", "/nonexistent/ttyUSB9"}, {"COM2_TRACE", std::nullopt}}, 30s);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.standardOutput.rfind("port did not open\n", 0), 0u) << run.standardOutput;
     EXPECT_EQ(run.standardOutput.find("closed"), std::string::npos) << run.standardOutput;
@@ -60,17 +61,23 @@ struct ArgumentCase {
     std::string error;   // what standard error begins with
 };
 
-void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const std::string kUsageHead = "usage: relaycard-demo [--help | --version]\n";
 
+// clang-format off
 const ArgumentCase kArgumentCases[] = {
     {"help", {"--help"}, 0, kUsageHead, ""},
     {"version", {"--version"}, 0, std::string("relaycard-demo ") + RELAYCARD_VERSION + "\n", ""},
     {"unknown", {"--verbose"}, 64, "", "relaycard-demo: unknown argument '--verbose'\n" + kUsageHead},
-    {"two", {"--help", "now"}, 64, "", "relaycard-demo: one argument at most, and 'now' is a second one\n" + kUsageHead},
+    {"two", {"--help", "now"}, 64, "",
+     "relaycard-demo: one argument at most, and 'now' is a second one\n" + kUsageHead},
     {"escape_bytes", {"\x1b[2J"}, 64, "", "relaycard-demo: unknown argument '\\x1B[2J'\n" + kUsageHead},
 };
+// clang-format on
 
 class DemoArguments : public ::testing::TestWithParam<ArgumentCase> {};
 
@@ -78,7 +85,8 @@ TEST_P(DemoArguments, AnswerOrRefuseWithoutOpeningThePort)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.vcd");
-    const ProgramRun run = RunProgram(RELAYCARD_DEMO, GetParam().arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, 30s);
+    const ProgramRun run =
+        RunProgram(RELAYCARD_DEMO, GetParam().arguments, {{"COM2", "sim"}, {"COM2_TRACE", trace}}, 30s);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, GetParam().status) << run.standardError;
     EXPECT_EQ(run.standardOutput.rfind(GetParam().output, 0), 0u) << run.standardOutput;
@@ -135,12 +143,14 @@ TEST(DemoOutput, SendsOverTheTtyPathTheValuesItSaysInTheirOrder)
     ASSERT_FALSE(pty.Path().empty()) << "no pseudo-terminal";
     const std::string report = dir.File("card.txt");
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const ProgramRun run = RunProgram(
-        RELAYCARD_DEMO, {},
-        {{"COM2", pty.Path()}, {"COM2_TRACE", std::nullopt}, {"LD_PRELOAD", MODEM_LINES},
-         {"MODEM_LINES_PTY", pty.Path()}, {"MODEM_LINES_REPORT", report},
-         {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
-        30s);
+    const ProgramRun run = RunProgram(RELAYCARD_DEMO, {},
+                                      {{"COM2", pty.Path()},
+                                       {"COM2_TRACE", std::nullopt},
+                                       {"LD_PRELOAD", MODEM_LINES},
+                                       {"MODEM_LINES_PTY", pty.Path()},
+                                       {"MODEM_LINES_REPORT", report},
+                                       {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}},
+                                      30s);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(SentValues(run.standardOutput), kSent) << run.standardOutput;

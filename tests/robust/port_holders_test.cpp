@@ -211,8 +211,8 @@ TEST_F(PortHolders, ALockFolderNotOursToWriteLeavesThePortUsableAndSaysNothing)
 {
     const std::string command = "mount -t tmpfs -o ro tmpfs /run/lock && exec setpriv --reuid=nobody "
                                 "--regid=nogroup --clear-groups -- \"$0\"";
-    const ProgramRun run = Demo({"--mount", "--propagation", "private", "sh", "-c", command, RELAYCARD_DEMO},
-                                "/usr/bin/unshare");
+    const ProgramRun run =
+        Demo({"--mount", "--propagation", "private", "sh", "-c", command, RELAYCARD_DEMO}, "/usr/bin/unshare");
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_NE(run.standardOutput.find("port opened"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardError.find("lock"), std::string::npos) << run.standardError;

@@ -168,9 +168,9 @@ struct Workbench {
 struct Refusal {
     const char* name;
     std::function<std::string(Workbench&)> port;  // COM2, made on the bench; empty when it could not be made
-    int refusal;                // the errno the kernel gives every port open; 0: the port's own
-    const char* windowsWords;   // the probe's reason, as Windows words it
-    const char* layerWords;     // the port layer's words after "COM2 (path): "
+    int refusal;                                  // the errno the kernel gives every port open; 0: the port's own
+    const char* windowsWords;                     // the probe's reason, as Windows words it
+    const char* layerWords;                       // the port layer's words after "COM2 (path): "
 };
 
 void PrintTo(const Refusal& row, std::ostream* out)
@@ -181,6 +181,7 @@ void PrintTo(const Refusal& row, std::ostream* out)
 const char* const kDenied = "Access is denied (error 5)";
 const char* const kNotFound = "The system cannot find the file specified (error 2)";
 
+// clang-format off
 const Refusal kRefusals[] = {
     {"eacces_dialout_group_only", [](Workbench& w) {
          return HandTo(w.pty.Path(), 0, kDialout, 0660) ? w.pty.Path() : "";
@@ -204,6 +205,7 @@ const Refusal kRefusals[] = {
     {"einval_refused_by_the_kernel", [](Workbench& w) { return w.NobodysPty(); }, EINVAL,
      "The parameter is incorrect (error 87)", "Invalid argument"},
 };
+// clang-format on
 
 class RefusedPort : public ::testing::TestWithParam<Refusal> {};
 
@@ -214,8 +216,8 @@ TEST_P(RefusedPort, ProbeSaysWhyInWindowsWordsAndThePortLayerInItsOwn)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     const std::string port = row.port(bench);
     ASSERT_FALSE(port.empty()) << "the port could not be made: " << std::strerror(errno);
-    const ProgramRun run = RunProgram(kSetpriv, AsNobody(RELAYCARD_PROBE, {}, row.refusal), PortEnvironment(port),
-                                      kDeadline);
+    const ProgramRun run =
+        RunProgram(kSetpriv, AsNobody(RELAYCARD_PROBE, {}, row.refusal), PortEnvironment(port), kDeadline);
     ASSERT_TRUE(run.finished) << run.standardOutput << run.standardError;
     EXPECT_EQ(run.exitCode, 1) << run.standardOutput << run.standardError;
     EXPECT_NE(run.standardOutput.find(std::string("Port: COM2 did not open: ") + row.windowsWords +
@@ -233,10 +235,11 @@ TEST_P(RefusedPort, WindowProgramSaysWhyInOneLineAndRuns)
     ASSERT_FALSE(bench.pty.Path().empty()) << "no pseudo-terminal";
     const std::string port = row.port(bench);
     ASSERT_FALSE(port.empty()) << "the port could not be made: " << std::strerror(errno);
-    const Variables window{{"QT_QPA_PLATFORM", "offscreen"}, {"LD_PRELOAD", ForNobody(RELAYCARD_WINDOW_PROBE)},
+    const Variables window{{"QT_QPA_PLATFORM", "offscreen"},
+                           {"LD_PRELOAD", ForNobody(RELAYCARD_WINDOW_PROBE)},
                            {"ASAN_OPTIONS", AsanOptions()}};
-    const ProgramRun run = RunProgram(kSetpriv, AsNobody(RELAYCARD_PROGRAM, window, row.refusal),
-                                      PortEnvironment(port), kDeadline);
+    const ProgramRun run =
+        RunProgram(kSetpriv, AsNobody(RELAYCARD_PROGRAM, window, row.refusal), PortEnvironment(port), kDeadline);
     ASSERT_TRUE(run.finished) << run.standardError;
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(PortLayerLines(run.standardError), std::vector<std::string>{"COM2 (" + port + "): " + row.layerWords})
@@ -264,8 +267,10 @@ TEST(NormalUser, FindsAHeldPortBusyAndEveryClosedPortFree)
     };
 
     // 10 ms a line call: the holder's run lasts some seconds.
-    const Variables slowCard{{"LD_PRELOAD", ForNobody(MODEM_LINES)}, {"MODEM_LINES_PTY", pty.Path()},
-                             {"MODEM_LINES_LATENCY_US", "10000"}, {"ASAN_OPTIONS", AsanOptions()}};
+    const Variables slowCard{{"LD_PRELOAD", ForNobody(MODEM_LINES)},
+                             {"MODEM_LINES_PTY", pty.Path()},
+                             {"MODEM_LINES_LATENCY_US", "10000"},
+                             {"ASAN_OPTIONS", AsanOptions()}};
     SpawnedProgram holder(kSetpriv, PortEnvironment(pty.Path()), dir.Path().string(),
                           SpawnOptions{AsNobody(RELAYCARD_PROBE, slowCard)});
     ASSERT_TRUE(holder.WaitToSay("COM2 (", 10s)) << holder.StandardError();

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", shape.Describe().c_str());
         return 1;
     }
-    std::printf("starts=%d\nstops=%d\nstop_conditions=%d\nclosed=%d\n", shape.starts, shape.stops,
-                shape.stopConditions, shape.closed ? 1 : 0);
+    std::printf("starts=%d\nstops=%d\nstop_conditions=%d\nclosed=%d\n", shape.starts, shape.stops, shape.stopConditions,
+                shape.closed ? 1 : 0);
     return 0;
 }

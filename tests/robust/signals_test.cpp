@@ -42,8 +42,12 @@ struct SignalCase {
     End end;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
+// clang-format off
 const SignalCase kWindowSignals[] = {
     {"SIGHUP", SIGHUP, End::kAsTheCloseBox},
     {"SIGTERM", SIGTERM, End::kAsTheCloseBox},
@@ -54,6 +58,7 @@ const SignalCase kWindowSignals[] = {
     {"SIGALRM", SIGALRM, End::kClosedThenSignal},
     {"SIGRTMIN", SIGRTMIN, End::kClosedThenSignal},
 };
+// clang-format on
 
 // The window program with the timer probe in it, tracing to trace.
 std::unique_ptr<SpawnedProgram> CountingWindowProgram(const TempDir& dir, const std::string& trace,
@@ -118,7 +123,8 @@ TEST_P(WindowProgramStartedIgnoring, KeepsRunningOnItAndClosesOnSigterm)
     EXPECT_TRUE(ShapeOf(trace).closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart), RowName<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(IgnoredAtStart, WindowProgramStartedIgnoring, ::testing::ValuesIn(kIgnoredAtStart),
+                         RowName<SignalCase>);
 
 // A SIGTERM while the main form is still being made, here held up in writing
 // its trace's header, waits for the loop and closes the form: it does not end
@@ -153,7 +159,10 @@ struct SecondSignalCase {
     bool onAPty;
 };
 
-void PrintTo(const SecondSignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SecondSignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const SecondSignalCase kSecondSignals[] = {
     {"SIGTERM_twice", SIGTERM, SIGTERM, false},

@@ -72,18 +72,21 @@ struct Workbench {
     }
 
     TempDir dir;
-    int held = -1;      // a lock that another program holds
-    std::string disk;   // the file behind the loop device, when there is one
-    std::string loop;   // the loop device
+    int held = -1;     // a lock that another program holds
+    std::string disk;  // the file behind the loop device, when there is one
+    std::string loop;  // the loop device
 };
 
 struct TracePath {
     const char* name;
     std::function<std::string(Workbench&)> make;  // the COM2_TRACE value
-    const char* says;  // after "COM2_TRACE (path): "; nullptr when the trace is written
+    const char* says;                             // after "COM2_TRACE (path): "; nullptr when the trace is written
 };
 
-void PrintTo(const TracePath& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TracePath& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const TracePath kPaths[] = {
     {"new_file", [](Workbench& w) { return w.Trace(); }, nullptr},
@@ -173,8 +176,7 @@ TEST_P(DemoTracePath, IsWrittenOrRefusedWithAWordAndTheDemoRunsOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Traces, DemoTracePath, ::testing::ValuesIn(kPaths),
-                         RowName<TracePath>);
+INSTANTIATE_TEST_SUITE_P(Traces, DemoTracePath, ::testing::ValuesIn(kPaths), RowName<TracePath>);
 
 // COM2_TRACE names COM2's own device: refused as a device, so nothing of the
 // trace goes out over the port's data line (the pty's other end gets 0 bytes).
@@ -316,7 +318,10 @@ struct OutsideChange {
     const char* words;
 };
 
-void PrintTo(const OutsideChange& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OutsideChange& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const OutsideChange kOutsideChanges[] = {
     {"truncated", false, "truncated by another program"},
@@ -359,7 +364,6 @@ TEST_P(TraceChangedFromOutside, IsSaidOnceAndTheTraceStopsWhileThePortGoesOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Traces, TraceChangedFromOutside, ::testing::ValuesIn(kOutsideChanges),
-                         RowName<OutsideChange>);
+INSTANTIATE_TEST_SUITE_P(Traces, TraceChangedFromOutside, ::testing::ValuesIn(kOutsideChanges), RowName<OutsideChange>);
 
 }  // namespace

@@ -44,8 +44,9 @@ std::string TraceShape::Describe() const
     if (!readable)
         return "not a readable trace: " + problem;
     std::ostringstream text;
-    text << starts << " starts, " << stops << " stops, " << (endsWithStop ? "ending with a stop" : "not ending with a stop")
-         << ", " << (closed ? "closed" : "not closed");
+    text << starts << " starts, " << stops << " stops, "
+         << (endsWithStop ? "ending with a stop" : "not ending with a stop") << ", "
+         << (closed ? "closed" : "not closed");
     return text.str();
 }
 

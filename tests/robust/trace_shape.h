@@ -8,8 +8,8 @@
 struct TraceShape {
     bool readable = false;  // a VCD file that parses
     int starts = 0;
-    int stops = 0;  // of frames begun with a start
-    int stopConditions = 0;  // every stop on the lines, the idle bus's too: the trace writes out at each
+    int stops = 0;              // of frames begun with a start
+    int stopConditions = 0;     // every stop on the lines, the idle bus's too: the trace writes out at each
     bool endsWithStop = false;  // the last change of DTR or RTS is a stop
     bool closed = false;
     std::string problem;  // why it is not readable

@@ -167,8 +167,9 @@ TYPED_TEST(VanishingAdapter, CallsAnswerUpToTheNthLineOperationAndFailAsAStopped
         for (const Call& call : kCallsOnAVanishedPort) {
             SetLastError(kUntouched);
             EXPECT_FALSE(call.Make(port)) << call.name;
-            EXPECT_EQ(GetLastError(), DWORD{ERROR_GEN_FAILURE}) << call.name << ": a port whose adapter is gone "
-                                                                                "has stopped working";
+            EXPECT_EQ(GetLastError(), DWORD{ERROR_GEN_FAILURE}) << call.name
+                                                                << ": a port whose adapter is gone "
+                                                                   "has stopped working";
         }
         EXPECT_TRUE(CloseHandle(port));
         EXPECT_TRUE(this->backend_.GivenBack()) << "the port behind it was given back";

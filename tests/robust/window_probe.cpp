@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kControls[] = {"Relais 1", "Relais 2", "Relais 3", "Send Byte zur Relaiskarte", "Timer ON",
-                                     "Timer OFF"};
+constexpr const char* kControls[] = {"Relais 1", "Relais 2", "Relais 3", "Send Byte zur Relaiskarte",
+                                     "Timer ON", "Timer OFF"};
 
 void Say(const char* format, double value = 0)
 {

@@ -17,10 +17,7 @@ public:
     {
         changes.push_back(Word(before) + ">" + Word(after));
     }
-    static std::string Word(BusLevels levels)
-    {
-        return std::string(levels.sda ? "D" : "d") + (levels.scl ? "C" : "c");
-    }
+    static std::string Word(BusLevels levels) { return std::string(levels.sda ? "D" : "d") + (levels.scl ? "C" : "c"); }
     std::vector<std::string> changes;
 };
 
@@ -32,8 +29,8 @@ struct WiredAndCase {
 
 void PrintTo(const WiredAndCase& wired, std::ostream* out)
 {
-    *out << "first " << (wired.firstPulls ? "pulls" : "lets go") << ", second " << (wired.secondPulls ? "pulls" : "lets go")
-         << ": SDA " << (wired.high ? "high" : "low");
+    *out << "first " << (wired.firstPulls ? "pulls" : "lets go") << ", second "
+         << (wired.secondPulls ? "pulls" : "lets go") << ": SDA " << (wired.high ? "high" : "low");
 }
 
 class WiredAnd : public ::testing::TestWithParam<WiredAndCase> {};

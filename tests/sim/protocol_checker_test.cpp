@@ -107,8 +107,7 @@ TEST_F(Checked, TellsItsEventsInTheOrderTheBusWentThem)
         expected.push_back(std::string("B") + hex);
         expected.push_back(std::string("A") + hex);
     }
-    expected.insert(expected.end(),
-                    {"P", "S", "V:stop right after the start: frame 2 has no address byte", "P"});
+    expected.insert(expected.end(), {"P", "S", "V:stop right after the start: frame 2 has no address byte", "P"});
     EXPECT_EQ(told.words, expected);
 }
 
@@ -212,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Cuts, Broken,
                          ::testing::Values(BrokenFrame{1, true, "stop after 1 clocks of byte 2 in frame 1"},
                                            BrokenFrame{7, true, "stop after 7 clocks of byte 2 in frame 1"},
                                            BrokenFrame{8, true, "stop after 8 clocks of byte 2 in frame 1"},
-                                           BrokenFrame{3, false, "repeated start after 3 clocks of byte 2 in frame 1"}));
+                                           BrokenFrame{3, false,
+                                                       "repeated start after 3 clocks of byte 2 in frame 1"}));
 
 TEST_F(Checked, AStartRightBeforeAStopIsAFrameWithoutAnAddress)
 {

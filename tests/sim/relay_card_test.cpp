@@ -106,8 +106,8 @@ TEST_F(CardRead, PinsHeldLowFromOutsideReadLowAndTheRestReadAsWritten)
     for (const Case c : cases) {
         card.HoldPinsLow(c.heldLow);
         Frame({0x70, c.written});
-        EXPECT_EQ(Read(1), std::vector<std::uint8_t>{c.reads}) << "written " << int(c.written) << ", held low "
-                                                               << int(c.heldLow);
+        EXPECT_EQ(Read(1), std::vector<std::uint8_t>{c.reads})
+            << "written " << int(c.written) << ", held low " << int(c.heldLow);
         EXPECT_EQ(card.Outputs(), c.written) << "what it latched is what was written";
     }
 }

@@ -18,8 +18,8 @@ TEST_F(SimulatedBus, TheStripShowsTheFrameOfRelays1And3AsTheDriverSendsIt)
     std::vector<std::string> labels;
     for (const StripItem& item : strip.LastFrame().items)
         labels.push_back(item.Label());
-    EXPECT_EQ(labels, (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0", "0",
-                                                "0", "0", "0", "1", "0", "1", "0x05", "A", "P"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A",
+                                                "0", "0", "0", "0", "0", "1", "0", "1", "0x05", "A", "P"}));
     EXPECT_FALSE(strip.LastFrame().flagged);
     EXPECT_EQ(strip.LastFrame().steps.front(), (sim::BusLevels{true, true}));
     EXPECT_EQ(strip.LastFrame().steps.back(), (sim::BusLevels{true, true}));

@@ -120,7 +120,10 @@ struct ByteCase {
     const char* name;
 };
 
-void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ByteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StripOfAByte : public Strip, public ::testing::WithParamInterface<ByteCase> {};
 
@@ -186,8 +189,8 @@ TEST_F(Strip, AnotherAddressIsNotAcknowledgedByTheCard)
 {
     Frame(0x05, 0x72);
     EXPECT_EQ(Labels(strip.LastFrame()),
-              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "1", "0x39", "W", "N", "0", "0", "0",
-                                        "0", "0", "1", "0", "1", "0x05", "N", "P"}));
+              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "1", "0x39", "W", "N",
+                                        "0", "0", "0", "0", "0", "1", "0", "1", "0x05", "N", "P"}));
 }
 
 // A read of the card: the address with R, the card's acknowledge, the byte it
@@ -221,7 +224,10 @@ struct BrokenCase {
     const char* verdict;  // the checker's words
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BrokenFrameStrip : public Strip, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -244,6 +250,7 @@ TEST_P(BrokenFrameStrip, IsFlaggedWithTheCheckersWords)
     ExpectEveryClockOnTheTraces(frame);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Violations, BrokenFrameStrip,
     ::testing::Values(BrokenCase{"StopInsideTheDataByte", 3,
@@ -252,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"StopRightAfterTheStart", -1, {"S", "P"},
                                  "stop right after the start: frame 1 has no address byte"}),
     RowName<BrokenCase>);
+// clang-format on
 
 // Counts the changes of the bus while it listens.
 struct ChangeCounter : sim::BusListener {
@@ -290,9 +298,9 @@ TEST_F(Strip, AGoodFrameAfterAFlaggedOneIsNotFlagged)
 struct RunFrame {
     const char* what;
     std::function<void(BitMaster&)> send;
-    const char* verdict;  // the checker's words on it, on the strip; "" for none
-    bool cut;             // longer than the strip keeps
-    bool stoodStill;      // the bus stood still in it: the checker's words come after the strip's frame
+    const char* verdict;       // the checker's words on it, on the strip; "" for none
+    bool cut;                  // longer than the strip keeps
+    bool stoodStill;           // the bus stood still in it: the checker's words come after the strip's frame
     std::uint8_t addressByte;  // the checker's record
     std::vector<std::uint8_t> data;
     std::vector<bool> acked;
@@ -322,11 +330,14 @@ std::function<void(BitMaster&)> Good(std::uint8_t data)
 TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
 {
     const std::vector<std::uint8_t> longFrame(61, 0x55);
+    // clang-format off
     const RunFrame run[] = {
-        {"cut in byte 2", CutAfter({0x70}, 3), "stop after 3 clocks of byte 2 in frame 1", false, false, 0x70, {}, {true}},
+        {"cut in byte 2", CutAfter({0x70}, 3),
+         "stop after 3 clocks of byte 2 in frame 1", false, false, 0x70, {}, {true}},
         {"good", Good(0x01), "", false, false, 0x70, {0x01}, {true, true}},
         {"good", Good(0x02), "", false, false, 0x70, {0x02}, {true, true}},
-        {"no address", CutAfter({}, 0), "stop right after the start: frame 4 has no address byte", false, false, 0, {}, {}},
+        {"no address", CutAfter({}, 0),
+         "stop right after the start: frame 4 has no address byte", false, false, 0, {}, {}},
         {"good", Good(0x03), "", false, false, 0x70, {0x03}, {true, true}},
         {"cut in byte 1", CutAfter({}, 5), "stop after 5 clocks of byte 1 in frame 6", false, false, 0, {}, {}},
         {"longer than kept", [&longFrame](BitMaster& sender) {
@@ -344,10 +355,11 @@ TEST_F(Strip, ALongRunOfBadAndGoodFramesMarksEachAsItIs)
          }, "", false, true, 0x70, {}, {true}},
         {"good", Good(0x06), "", false, false, 0x70, {0x06}, {true, true}},
         {"good", Good(0x07), "", false, false, 0x70, {0x07}, {true, true}},
-        {"cut in byte 3", CutAfter({0x70, 0x09}, 7), "stop after 7 clocks of byte 3 in frame 12", false, false, 0x70, {0x09},
-         {true, true}},
+        {"cut in byte 3", CutAfter({0x70, 0x09}, 7),
+         "stop after 7 clocks of byte 3 in frame 12", false, false, 0x70, {0x09}, {true, true}},
         {"good", Good(0x05), "", false, false, 0x70, {0x05}, {true, true}},
     };
+    // clang-format on
     std::uint64_t violations = 0;
     for (std::size_t i = 0; i < std::size(run); ++i) {
         const RunFrame& sent = run[i];
@@ -427,8 +439,8 @@ TEST_F(Strip, AFrameTheBusStoppedInIsTheLastOneSoFarMarkedAsStopped)
 
     const StripFrame& frame = strip.LastFrame();
     EXPECT_TRUE(frame.stopped);
-    EXPECT_EQ(Labels(frame), (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0",
-                                                       "0", "0"}));
+    EXPECT_EQ(Labels(frame),
+              (std::vector<std::string>{"S", "0", "1", "1", "1", "0", "0", "0", "0x38", "W", "A", "0", "0", "0"}));
     ExpectEveryClockOnTheTraces(frame);
     EXPECT_EQ(told.size(), 2u) << "the frame so far is told as a frame that ended";
     EXPECT_EQ(opened, 2);

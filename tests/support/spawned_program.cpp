@@ -44,8 +44,8 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
 }
 
 // Only what may run between fork and exec.
-[[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out, const char* err,
-                                const std::vector<int>& ignored, const std::vector<int>& closed)
+[[noreturn]] void BecomeProgram(const char* path, char* const* argv, char* const* envp, const char* out,
+                                const char* err, const std::vector<int>& ignored, const std::vector<int>& closed)
 {
     const int input = open("/dev/null", O_RDONLY);
     const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -104,7 +104,10 @@ SpawnedProgram::SpawnedProgram(const std::string& program, const EnvironmentChan
                       options.ignored, options.closed);
 }
 
-SpawnedProgram::~SpawnedProgram() { Kill(); }
+SpawnedProgram::~SpawnedProgram()
+{
+    Kill();
+}
 
 void SpawnedProgram::Kill()
 {
@@ -174,8 +177,14 @@ bool SpawnedProgram::WaitToStopCatching(int number, std::chrono::milliseconds de
     return WaitFor([&] { return !catches(); }, deadline);
 }
 
-std::string SpawnedProgram::StandardOutput() const { return FileText(stdoutPath_); }
-std::string SpawnedProgram::StandardError() const { return FileText(stderrPath_); }
+std::string SpawnedProgram::StandardOutput() const
+{
+    return FileText(stdoutPath_);
+}
+std::string SpawnedProgram::StandardError() const
+{
+    return FileText(stderrPath_);
+}
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const EnvironmentChanges& changes, std::chrono::seconds deadline)

@@ -24,9 +24,9 @@ struct SpawnOptions {
 };
 
 struct ProgramEnd {
-    bool ended = false;   // false: still running at the deadline
-    int exitCode = -1;    // when it exited
-    int signal = 0;       // when a signal ended it
+    bool ended = false;  // false: still running at the deadline
+    int exitCode = -1;   // when it exited
+    int signal = 0;      // when a signal ended it
 
     std::string Describe() const;
 };

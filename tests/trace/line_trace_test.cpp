@@ -50,7 +50,10 @@ void RecordFrameUpToItsStop(LineTrace& trace)
 }
 
 // SDA rises while SCL is high.
-void RecordStop(LineTrace& trace) { trace.Record(TracedLine::DTR, true); }
+void RecordStop(LineTrace& trace)
+{
+    trace.Record(TracedLine::DTR, true);
+}
 
 void RecordFrame(LineTrace& trace)
 {
@@ -242,7 +245,10 @@ struct WriteErrorCase {
     const char* words;
 };
 
-void PrintTo(const WriteErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const WriteErrorCase kWriteErrors[] = {
     {"reader_goes_away", [](const TempDir& dir) { return std::make_unique<ReaderGoesAway>(dir); },
@@ -283,7 +289,6 @@ TEST_P(TraceWriteError, IsSaidOnceWithThePathAndTheTraceStops)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors),
-                         RowName<WriteErrorCase>);
+INSTANTIATE_TEST_SUITE_P(Traces, TraceWriteError, ::testing::ValuesIn(kWriteErrors), RowName<WriteErrorCase>);
 
 }  // namespace

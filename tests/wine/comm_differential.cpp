@@ -151,6 +151,7 @@ DCB StartingDcb()
     return dcb;
 }
 
+// clang-format off
 const char* const kModeStrings[] = {
     // the short form
     "com2:91200,N,8,1", "9600,n,8,1", "9600", "9600,e,7", "9600,o,8,2", "1200,m,6,1.5", "4800,s", "9600,,,2",
@@ -180,8 +181,10 @@ const char* const kModeStrings[] = {
     "com2:", "com0:9600", "com256:9600", "com02:9600", "com:9600", "com2 9600", "lpt1:9600", "com2:com2:9600",
     "com1:9600,n,8,1", "COM10:9600,n,8,1", "COM255:9600,n,8,1", "\\\\.\\COM2:9600,n,8,1", "  com2 :  9600,n,8,1",
     "com2 9600,n,8,1", "com0:9600,n,8,1", "com256:9600,n,8,1", "com02:9600,n,8,1", "lpt1:9600,n,8,1",
-    "com2:baud=9600", "com2: baud=9600", "com3 : octs=on", "com3 :9600,n,8,1", "com3 :", "com2:  ", "com1:baud=9600 parity=n data=8 stop=1",
+    "com2:baud=9600", "com2: baud=9600", "com3 : octs=on", "com3 :9600,n,8,1", "com3 :", "com2:  ",
+    "com1:baud=9600 parity=n data=8 stop=1",
 };
+// clang-format on
 
 void RunModeStrings()
 {
@@ -221,7 +224,8 @@ void ReadState(const std::string& what, HANDLE port)
     dcb.DCBlength = sizeof(DCB);
     BeforeCall();
     const BOOL result = GetCommState(port, &dcb);
-    Line("GetCommState " + what, result ? std::string("TRUE") + Fields(dcb, nullptr) + LastError(result) : Outcome(result));
+    Line("GetCommState " + what,
+         result ? std::string("TRUE") + Fields(dcb, nullptr) + LastError(result) : Outcome(result));
 }
 
 void SetState(const std::string& what, HANDLE port, DCB dcb)
@@ -253,7 +257,8 @@ void LineCalls(const std::string& what, HANDLE port)
     } escapes[] = {{"SETDTR", SETDTR}, {"CLRDTR", CLRDTR}, {"SETRTS", SETRTS}, {"CLRRTS", CLRRTS}};
     for (const auto& escape : escapes) {
         BeforeCall();
-        Line(std::string("EscapeCommFunction ") + escape.name + " " + what, Outcome(EscapeCommFunction(port, escape.function)));
+        Line(std::string("EscapeCommFunction ") + escape.name + " " + what,
+             Outcome(EscapeCommFunction(port, escape.function)));
     }
     DWORD status = 0xABCD;
     BeforeCall();
@@ -361,8 +366,8 @@ void RunSystemMessages()
     for (const DWORD error : errors) {
         char text[512];
         BeforeCall();
-        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                            error, 0, text, sizeof text, nullptr);
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                            0, text, sizeof text, nullptr);
         Line("FormatMessageA " + std::to_string(error),
              length == 0 ? Outcome(FALSE) : std::to_string(length) + " " + Quoted(text) + LastError(TRUE));
     }

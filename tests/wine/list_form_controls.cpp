@@ -15,11 +15,10 @@ std::string Utf8(const std::wstring& Wide)
 {
     if (Wide.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), text.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), text.data(), size, nullptr, nullptr);
     return text;
 }
 
@@ -43,14 +42,10 @@ const char* KindOf(HWND Window)
         return "-";
     switch (GetWindowLongW(Window, GWL_STYLE) & BS_TYPEMASK) {
     case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON:
-        return "push";
-    case BS_AUTOCHECKBOX:
-        return "autocheckbox";
-    case BS_GROUPBOX:
-        return "groupbox";
-    default:
-        return "other";
+    case BS_DEFPUSHBUTTON: return "push";
+    case BS_AUTOCHECKBOX: return "autocheckbox";
+    case BS_GROUPBOX: return "groupbox";
+    default: return "other";
     }
 }
 
@@ -98,9 +93,8 @@ int wmain(int argc, wchar_t** argv)
     }
     RECT bounds{};
     GetWindowRect(form, &bounds);
-    std::printf("%s \"%s\" %ld,%ld %ldx%ld%s\n", ClassOf(form).c_str(), TextOf(form).c_str(), bounds.left,
-                bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                IsWindowVisible(form) ? "" : " hidden");
+    std::printf("%s \"%s\" %ld,%ld %ldx%ld%s\n", ClassOf(form).c_str(), TextOf(form).c_str(), bounds.left, bounds.top,
+                bounds.right - bounds.left, bounds.bottom - bounds.top, IsWindowVisible(form) ? "" : " hidden");
     ListChildren(form, FocusOf(form), 1);
     return 0;
 }

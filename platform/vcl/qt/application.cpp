@@ -21,9 +21,15 @@
 
 namespace {
 
-TBounds BoundsOf(const TForm& Form) { return {Form.Left, Form.Top, Form.Width, Form.Height}; }
+TBounds BoundsOf(const TForm& Form)
+{
+    return {Form.Left, Form.Top, Form.Width, Form.Height};
+}
 
-void Say(const char* Words) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Words); }
+void Say(const char* Words)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Words);
+}
 
 // From the toolkit's making to its freeing. A signal that comes while the main
 // form is still being made, its port opening, waits in its pipe and closes the
@@ -123,7 +129,10 @@ void TApplication::RunMessageLoop()
     }
 }
 
-void TApplication::QuitMessageLoop() { QApplication::exit(0); }
+void TApplication::QuitMessageLoop()
+{
+    QApplication::exit(0);
+}
 
 // Qt needs its application object gone before static destruction, and the
 // signals' notifier needs it until then.

@@ -19,9 +19,18 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(*this))
     ReadTopLevelWidgetsAsFrames();
 }
 
-void TForm::ShowCaption(const String& Text) { Handle()->setWindowTitle(QString::fromUtf8(Text)); }
+void TForm::ShowCaption(const String& Text)
+{
+    Handle()->setWindowTitle(QString::fromUtf8(Text));
+}
 
-void TForm::Show() { Handle()->show(); }
+void TForm::Show()
+{
+    Handle()->show();
+}
 
 // The window's own close box comes the same way, through closeEvent.
-void TForm::Close() { Handle()->close(); }
+void TForm::Close()
+{
+    Handle()->close();
+}

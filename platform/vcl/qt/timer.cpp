@@ -12,5 +12,11 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique
 
 TTimer::~TTimer() = default;
 
-void TTimer::StartNativeTimer(int Milliseconds) { timer_->start(Milliseconds); }
-void TTimer::StopNativeTimer() { timer_->stop(); }
+void TTimer::StartNativeTimer(int Milliseconds)
+{
+    timer_->start(Milliseconds);
+}
+void TTimer::StopNativeTimer()
+{
+    timer_->stop();
+}

@@ -46,6 +46,12 @@ void TApplication::RunMessageLoop()
     running_ = false;
 }
 
-void TApplication::QuitMessageLoop() { PostQuitMessage(0); }
+void TApplication::QuitMessageLoop()
+{
+    PostQuitMessage(0);
+}
 
-void TApplication::FreeToolkit() { toolkit_.reset(); }
+void TApplication::FreeToolkit()
+{
+    toolkit_.reset();
+}

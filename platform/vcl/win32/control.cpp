@@ -29,8 +29,14 @@ TControl::TControl(TComponent* AOwner, TNativeHandle Widget) : TComponent(AOwner
 
 // Win32 windows have their outer size, frame and caption included, as TForm's
 // Width and Height are: no frame to add or take away.
-int TControl::GetLeft() const { return static_cast<int>(BoundsInParent(widget_).left); }
-int TControl::GetTop() const { return static_cast<int>(BoundsInParent(widget_).top); }
+int TControl::GetLeft() const
+{
+    return static_cast<int>(BoundsInParent(widget_).left);
+}
+int TControl::GetTop() const
+{
+    return static_cast<int>(BoundsInParent(widget_).top);
+}
 
 int TControl::GetWidth() const
 {
@@ -44,12 +50,27 @@ int TControl::GetHeight() const
     return static_cast<int>(bounds.bottom - bounds.top);
 }
 
-void TControl::SetLeft(int Value) { MoveTo(widget_, Value, Top, Width, Height); }
-void TControl::SetTop(int Value) { MoveTo(widget_, Left, Value, Width, Height); }
-void TControl::SetWidth(int Value) { MoveTo(widget_, Left, Top, Value, Height); }
-void TControl::SetHeight(int Value) { MoveTo(widget_, Left, Top, Width, Value); }
+void TControl::SetLeft(int Value)
+{
+    MoveTo(widget_, Value, Top, Width, Height);
+}
+void TControl::SetTop(int Value)
+{
+    MoveTo(widget_, Left, Value, Width, Height);
+}
+void TControl::SetWidth(int Value)
+{
+    MoveTo(widget_, Left, Top, Value, Height);
+}
+void TControl::SetHeight(int Value)
+{
+    MoveTo(widget_, Left, Top, Width, Value);
+}
 
-void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { MoveTo(widget_, ALeft, ATop, AWidth, AHeight); }
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    MoveTo(widget_, ALeft, ATop, AWidth, AHeight);
+}
 
 // A child window always has a parent: without one the control waits,
 // hidden, in the toolkit's parking window.
@@ -60,7 +81,10 @@ void TControl::AttachNativeWindow(TWinControl* NewParent)
         ShowWindow(widget_, SW_HIDE);
 }
 
-void TControl::ShowNativeWindow() { ShowWindow(widget_, SW_SHOWNA); }
+void TControl::ShowNativeWindow()
+{
+    ShowWindow(widget_, SW_SHOWNA);
+}
 
 void TControl::FreeNativeWindow()
 {

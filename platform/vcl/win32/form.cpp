@@ -4,7 +4,10 @@
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, FormWindow::Create()) {}
 
-void TForm::ShowCaption(const String& Text) { ShowWindowText(Handle(), Text); }
+void TForm::ShowCaption(const String& Text)
+{
+    ShowWindowText(Handle(), Text);
+}
 
 void TForm::Show()
 {
@@ -12,4 +15,7 @@ void TForm::Show()
     UpdateWindow(Handle());
 }
 
-void TForm::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
+void TForm::Close()
+{
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}

@@ -74,7 +74,6 @@ LRESULT FormWindow::HandleMessage(TForm& Form, UINT Message, WPARAM WParam, LPAR
         if (WParam)
             Form.Close();
         return 0;
-    default:
-        return DefWindowProcW(Form.Handle(), Message, WParam, LParam);
+    default: return DefWindowProcW(Form.Handle(), Message, WParam, LParam);
     }
 }

@@ -52,7 +52,7 @@ void AnswerStartOptions()
         std::exit(EXIT_SUCCESS);
     }
     DWORD written = 0;
-    const bool whole = WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                       written == text.size();
+    const bool whole =
+        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     std::exit(whole ? EXIT_SUCCESS : EXIT_FAILURE);
 }

@@ -9,8 +9,8 @@ namespace {
 // Buttons, check boxes and group boxes are all of the system's BUTTON class.
 HWND MakeButtonWindow(DWORD Style, DWORD ExStyle = 0)
 {
-    return CreateWindowExW(ExStyle, L"BUTTON", L"", WS_CHILD | Style, 0, 0, 0, 0, Toolkit().ParkingWindow(),
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(ExStyle, L"BUTTON", L"", WS_CHILD | Style, 0, 0, 0, 0, Toolkit().ParkingWindow(), nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 WNDPROC systemButtonProcedure = nullptr;
@@ -44,20 +44,32 @@ void DispatchClick(HWND Window)
 // A mouse click, or Space on the focused button: either way BN_CLICKED.
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, MakeButtonWindow(BS_PUSHBUTTON | WS_TABSTOP)) {}
 
-void TButton::ShowCaption(const String& Text) { ShowWindowText(Handle(), Text); }
+void TButton::ShowCaption(const String& Text)
+{
+    ShowWindowText(Handle(), Text);
+}
 
 // The system ticks the box on a click; nothing else happens.
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, MakeButtonWindow(BS_AUTOCHECKBOX | WS_TABSTOP)) {}
 
-bool TCheckBox::GetChecked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TCheckBox::GetChecked() const
+{
+    return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void TCheckBox::SetChecked(bool Value)
 {
     SendMessageW(Handle(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TCheckBox::ShowCaption(const String& Text) { ShowWindowText(Handle(), Text); }
+void TCheckBox::ShowCaption(const String& Text)
+{
+    ShowWindowText(Handle(), Text);
+}
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner, MakeGroupBoxWindow()) {}
 
-void TGroupBox::ShowCaption(const String& Text) { ShowWindowText(Handle(), Text); }
+void TGroupBox::ShowCaption(const String& Text)
+{
+    ShowWindowText(Handle(), Text);
+}

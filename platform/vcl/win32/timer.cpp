@@ -8,5 +8,11 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique
 
 TTimer::~TTimer() = default;
 
-void TTimer::StartNativeTimer(int Milliseconds) { timer_->Start(Milliseconds); }
-void TTimer::StopNativeTimer() { timer_->Stop(); }
+void TTimer::StartNativeTimer(int Milliseconds)
+{
+    timer_->Start(Milliseconds);
+}
+void TTimer::StopNativeTimer()
+{
+    timer_->Stop();
+}

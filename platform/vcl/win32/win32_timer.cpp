@@ -27,7 +27,10 @@ TWin32Timer::TWin32Timer(std::function<void()> OnTick)
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-TWin32Timer::~TWin32Timer() { DestroyWindow(window_); }
+TWin32Timer::~TWin32Timer()
+{
+    DestroyWindow(window_);
+}
 
 // SetTimer on a running timer starts its count again.
 void TWin32Timer::Start(int Interval)

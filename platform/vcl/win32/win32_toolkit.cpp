@@ -17,8 +17,8 @@ HFONT MakeFormFont()
 }  // namespace
 
 TWin32Toolkit::TWin32Toolkit()
-    : parking_(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr)),
+    : parking_(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr)),
       font_(MakeFormFont())
 {
     current = this;

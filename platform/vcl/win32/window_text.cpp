@@ -11,4 +11,7 @@ std::wstring Widen(const std::string& Utf8)
     return wide;
 }
 
-void ShowWindowText(HWND Window, const std::string& Utf8) { SetWindowTextW(Window, Widen(Utf8).c_str()); }
+void ShowWindowText(HWND Window, const std::string& Utf8)
+{
+    SetWindowTextW(Window, Widen(Utf8).c_str());
+}

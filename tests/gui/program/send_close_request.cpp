@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     // A round trip before leaving: the server answers only once it has handled
     // the request before it. A client that hangs up at once may be dropped with
     // that request still unread, and a busy server often does so.
-    xcb_get_input_focus_reply_t* handled = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_get_input_focus_reply_t* handled =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const bool sent = handled != nullptr;
     std::free(handled);
     xcb_disconnect(connection);

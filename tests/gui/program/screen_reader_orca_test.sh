@@ -58,7 +58,16 @@ start_program "$work/program.log" COM2=sim QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 --
 form=$(find_window '^Form1$') || fail "no window named Form1 came up"
 panel=$(find_window '^Relay card \(simulated\)$') || fail "the panel did not come up"
 
-orca --debug-file "$(cat "$work/debug-pty")" -u "$work/orca-settings" >"$work/orca.log" 2>&1 &
+# Orca will not start beside any other Orca of the same user (it looks with
+# pgrep): another test's, or the desktop's of whoever runs the tests. In a
+# PID namespace of its own it sees none, and what it starts there
+# (speech-dispatcher) ends with it. Where namespaces are not to be had, it
+# runs as it is.
+orca_alone=()
+if unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+  orca_alone=(unshare --pid --fork --mount-proc --kill-child)
+fi
+"${orca_alone[@]}" orca --debug-file "$(cat "$work/debug-pty")" -u "$work/orca-settings" >"$work/orca.log" 2>&1 &
 orca_pid=$!
 track_pid "$orca_pid"
 
@@ -172,11 +181,17 @@ press space 'space ' 'counting stopped\.'
 
 kill -TERM "$program_pid"
 expect_exit 0 SIGTERM
-# Orca takes its time to say goodbye; its record is complete already.
-kill -TERM "$orca_pid"
-await_end "$orca_pid" 50 || kill -KILL "$orca_pid" 2>/dev/null || true
+# Orca takes its time to say goodbye; its record is complete already. In its
+# namespace, unshare waits for it without passing signals on, so the
+# signal goes to Orca itself, and SIGKILL to unshare takes the namespace.
+orca_itself=$orca_pid
+[ "${#orca_alone[@]}" -eq 0 ] || orca_itself=$(pgrep -P "$orca_pid" | head -n 1)
+kill -TERM "$orca_itself" 2>/dev/null || true
+await_end "$orca_pid" 50 || kill -KILL "$orca_itself" "$orca_pid" 2>/dev/null || true
 wait "$orca_pid" 2>/dev/null || true
-# speech-dispatcher was started for Orca on this session's runtime directory.
-speechd_pid_file=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
-[ ! -s "$speechd_pid_file" ] || kill "$(cat "$speechd_pid_file")" 2>/dev/null || true
+if [ "${#orca_alone[@]}" -eq 0 ]; then
+  # speech-dispatcher was started for Orca on this session's runtime directory.
+  speechd_pid_file=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
+  [ ! -s "$speechd_pid_file" ] || kill "$(cat "$speechd_pid_file")" 2>/dev/null || true
+fi
 echo "Orca spoke the main window, the card's answers and the panel's parts, once a frame while counting"

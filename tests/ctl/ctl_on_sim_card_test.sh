@@ -14,7 +14,7 @@ source "$here/../support/test_script.sh"
 source "$here/../support/trace_reading.sh"
 take_arguments ctl work -- "$@"
 fresh_dir "$work"
-command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
+require_sigrok
 
 # W xx: a write frame of xx, acknowledged; R xx: a read frame the card
 # answered with xx; W- / R-: a frame nobody acknowledged.

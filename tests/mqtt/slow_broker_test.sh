@@ -15,7 +15,7 @@ source "$here/broker_session.sh"
 take_arguments service work -- "$@"
 fresh_dir "$work"
 require_broker
-command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
+require_sigrok
 
 start_broker
 hold="$work/hold"

@@ -2,6 +2,11 @@
 # Sourced by the shell tests that read a line trace (VCD): sigrok-cli's I2C
 # decoder, with one set of flags for all of them, and the trace's last record.
 
+# Ends the test as skipped (77) where sigrok-cli, the judge of the traces, is missing.
+require_sigrok() {
+  command -v sigrok-cli >/dev/null || { echo "sigrok-cli is not installed"; exit 77; }
+}
+
 # True when TRACE's last record is DTR rising, a stop: the trace is written
 # out at each frame's stop, so a whole frame is on disk.
 trace_ends_with_a_stop() {

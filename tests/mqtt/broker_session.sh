@@ -2,13 +2,16 @@
 # Sourced by the MQTT tests: a Mosquitto broker of the test's own on a free
 # localhost port, relaycard-mqtt started against it, and the other side
 # (mosquitto_pub, mosquitto_sub) with bounded waits. It brings the shared
-# test header and program start with it; $work is the sourcing test's.
+# test header, program start and trace reading with it; $work is the
+# sourcing test's.
 # shellcheck disable=SC2154  # work is the sourcing test's
 session_here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=../support/test_script.sh
 source "$session_here/../support/test_script.sh"
 # shellcheck source-path=SCRIPTDIR source=../support/program_start.sh
 source "$session_here/../support/program_start.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
+source "$session_here/../support/trace_reading.sh"
 
 broker_pid=
 service_pid=

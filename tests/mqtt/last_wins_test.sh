@@ -8,8 +8,6 @@
 # shellcheck disable=SC2154  # take_arguments sets the variables it names
 set -euo pipefail
 here=$(dirname "$0")
-# shellcheck source-path=SCRIPTDIR source=../support/trace_reading.sh
-source "$here/../support/trace_reading.sh"
 # shellcheck source-path=SCRIPTDIR source=broker_session.sh
 source "$here/broker_session.sh"
 take_arguments service work -- "$@"

@@ -61,10 +61,10 @@ track_pid() {
 # never resets, unless asked to as plain Xvfb and xvfb-run do: by default an
 # X server starts afresh when its last client leaves, and a client that
 # connects meanwhile (a program starting just as a lookup with xdotool ends)
-# is turned away. A display that does not answer
-# once Xvfb named it (seen under load, likely a server of another test ending on
-# the same number just then) is given up for a new one, up to three
-# times. False when none comes up within 10 s each.
+# is turned away. A display that never resets and does not answer once Xvfb
+# named it (seen under load, likely a server of another test ending on the
+# same number just then) is given up for a new one, up to three times. False
+# when none comes up within 10 s each.
 start_xvfb() {
   local dir=$1 screen=${2:-1280x1024x24} attempt noreset=-noreset
   [ "${3:-}" != resetting ] || noreset=
@@ -81,6 +81,9 @@ start_xvfb() {
     if [ -s "$dir/display" ]; then
       DISPLAY=":$(head -n 1 "$dir/display")"
       export DISPLAY
+      # A resetting server is not asked: the asking client's leaving would
+      # reset it, and the program, starting meanwhile, would be turned away.
+      [ -n "$noreset" ] || return 0
       xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
       echo "display $DISPLAY does not answer (attempt $attempt); another one" >>"$dir/xvfb.log"
     fi

@@ -173,7 +173,8 @@ void BrokerClient::OnMessage(mosquitto*, void* self, const mosquitto_message* me
     auto& broker = *static_cast<BrokerClient*>(self);
     const auto* bytes = static_cast<const char*>(message->payload);
     broker.handlers_.message(message->topic,
-                             std::string(bytes, bytes == nullptr ? 0 : static_cast<std::size_t>(message->payloadlen)));
+                             std::string(bytes, bytes == nullptr ? 0 : static_cast<std::size_t>(message->payloadlen)),
+                             message->retain);
 }
 
 // Never below zero: after a reconnection the count starts again at zero,

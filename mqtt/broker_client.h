@@ -33,7 +33,8 @@ struct BrokerAddress {
 struct BrokerHandlers {
     std::function<void()> connected;  // after the subscriptions were asked for
     std::function<void()> allTaken;   // the broker acknowledged the last message still open
-    std::function<void(const std::string& topic, const std::string& payload)> message;
+    // Retained: left on the broker, and handed over on each subscription.
+    std::function<void(const std::string& topic, const std::string& payload, bool retained)> message;
 };
 
 class BrokerClient {

@@ -107,6 +107,8 @@ int main(int argc, char** argv)
         const mqtt::PasswordReading password = mqtt::ReadPasswordFile(settings.passwordFile);
         if (!password.problem.empty())
             return Refuse(password.problem);
+        if (!password.warning.empty())
+            mqtt::Journal(password.warning);
         address.password = password.password;
     }
 

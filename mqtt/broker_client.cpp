@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kQos = 1;
+// A connection the broker ends sooner than this, twice or more in a row, is
+// being taken from us: the back-off goes on growing instead of starting
+// again at 1 s. The longest back-off, so that two clients taking one id from
+// each other settle at one try a minute.
+constexpr std::chrono::seconds kSteady = Backoff::kLongest;
 // The system's CA store on Debian.
 const char* const kSystemCaDirectory = "/etc/ssl/certs";
 
@@ -148,8 +153,26 @@ void BrokerClient::Run()
         const bool wasConnected = connected_.exchange(false);
         if (disconnecting_)
             break;
-        WaitBeforeRetry(wasConnected ? "connection to the broker lost: " + Why(rc) : NotTaken(rc));
+        WaitBeforeRetry(wasConnected ? Lost(rc) : NotTaken(rc));
     }
+}
+
+// Why a connection that was taken ended. The broker ending each one soon
+// after taking it is most often a second client with our id (the broker
+// drops the older of two), where both would take it back every second.
+std::string BrokerClient::Lost(int rc)
+{
+    const auto held = std::chrono::steady_clock::now() - connectedAt_;
+    shortInARow_ = held < kSteady ? shortInARow_ + 1 : 0;
+    const std::string words = "connection to the broker lost: " + Why(rc);
+    if (shortInARow_ < 2) {
+        backoff_.Reset();
+        return words;
+    }
+    return words + ", " + std::to_string(shortInARow_) + " times in a row within " + std::to_string(kSteady.count()) +
+           " s of connecting: is another client using the id " + win32::PrintableText(address_.clientId) +
+           " (a second relaycard-mqtt with the same NAME)? Give each card a NAME of its own (--name), or see the "
+           "broker's log";
 }
 
 void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
@@ -159,7 +182,7 @@ void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
         Journal("broker refused the connection: " + std::string(mosquitto_connack_string(rc)));
         return;
     }
-    broker.backoff_.Reset();
+    broker.connectedAt_ = std::chrono::steady_clock::now();
     broker.unacknowledged_ = 0;
     for (const std::string& subscription : broker.subscriptions_)
         mosquitto_subscribe(client, nullptr, subscription.c_str(), kQos);

@@ -75,6 +75,7 @@ private:
     bool TryConnect(bool first);
     void WaitBeforeRetry(const std::string& why);
     std::string NotTaken(int rc) const;
+    std::string Lost(int rc);
     std::string Where() const;  // host:port, for the journal
     void Stop();
 
@@ -87,6 +88,10 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> disconnecting_{false};
+    // When the broker last took the connection, and how many connections in a
+    // row it ended before they held kSteady; on the network thread only.
+    std::chrono::steady_clock::time_point connectedAt_{};
+    int shortInARow_ = 0;
     // Published since the connection and not yet acknowledged; counted before
     // the publish, so that its acknowledge never finds it uncounted.
     std::atomic<int> unacknowledged_{0};

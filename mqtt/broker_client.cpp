@@ -28,6 +28,9 @@ std::string Why(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return std::strerror(errno);
+    // libmosquitto has no words of its own for it.
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return "no answer from it within " + std::to_string(kKeepAliveSeconds) + " s";
     std::string why = mosquitto_strerror(rc);
     if (!why.empty() && why.back() == '.')
         why.pop_back();
@@ -128,6 +131,8 @@ std::string BrokerClient::Where() const
 std::string BrokerClient::NotTaken(int rc) const
 {
     std::string words = "broker " + Where() + " did not take the connection: " + Why(rc);
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        words += " to the MQTT CONNECT (check that the port is an MQTT broker's, and whether it wants --tls)";
     if (rc == MOSQ_ERR_TLS)
         words += " (check that the CA file holds the CA that signed the broker's certificate, and that the host is "
                  "the name in it)";

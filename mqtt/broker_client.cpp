@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kQos = 1;
+// A connection the broker ends sooner than this, twice or more in a row, is
+// being taken from us: the back-off goes on growing instead of starting
+// again at 1 s. The longest back-off, so that two clients taking one id from
+// each other settle at one try a minute.
+constexpr std::chrono::seconds kSteady = Backoff::kLongest;
 // The system's CA store on Debian.
 const char* const kSystemCaDirectory = "/etc/ssl/certs";
 
@@ -23,6 +28,9 @@ std::string Why(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return std::strerror(errno);
+    // libmosquitto has no words of its own for it.
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return "no answer from it within " + std::to_string(kKeepAliveSeconds) + " s";
     std::string why = mosquitto_strerror(rc);
     if (!why.empty() && why.back() == '.')
         why.pop_back();
@@ -123,6 +131,8 @@ std::string BrokerClient::Where() const
 std::string BrokerClient::NotTaken(int rc) const
 {
     std::string words = "broker " + Where() + " did not take the connection: " + Why(rc);
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        words += " to the MQTT CONNECT (check that the port is an MQTT broker's, and whether it wants --tls)";
     if (rc == MOSQ_ERR_TLS)
         words += " (check that the CA file holds the CA that signed the broker's certificate, and that the host is "
                  "the name in it)";
@@ -148,8 +158,26 @@ void BrokerClient::Run()
         const bool wasConnected = connected_.exchange(false);
         if (disconnecting_)
             break;
-        WaitBeforeRetry(wasConnected ? "connection to the broker lost: " + Why(rc) : NotTaken(rc));
+        WaitBeforeRetry(wasConnected ? Lost(rc) : NotTaken(rc));
     }
+}
+
+// Why a connection that was taken ended. The broker ending each one soon
+// after taking it is most often a second client with our id (the broker
+// drops the older of two), where both would take it back every second.
+std::string BrokerClient::Lost(int rc)
+{
+    const auto held = std::chrono::steady_clock::now() - connectedAt_;
+    shortInARow_ = held < kSteady ? shortInARow_ + 1 : 0;
+    const std::string words = "connection to the broker lost: " + Why(rc);
+    if (shortInARow_ < 2) {
+        backoff_.Reset();
+        return words;
+    }
+    return words + ", " + std::to_string(shortInARow_) + " times in a row within " + std::to_string(kSteady.count()) +
+           " s of connecting: is another client using the id " + win32::PrintableText(address_.clientId) +
+           " (a second relaycard-mqtt with the same NAME)? Give each card a NAME of its own (--name), or see the "
+           "broker's log";
 }
 
 void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
@@ -159,7 +187,7 @@ void BrokerClient::OnConnect(mosquitto* client, void* self, int rc)
         Journal("broker refused the connection: " + std::string(mosquitto_connack_string(rc)));
         return;
     }
-    broker.backoff_.Reset();
+    broker.connectedAt_ = std::chrono::steady_clock::now();
     broker.unacknowledged_ = 0;
     for (const std::string& subscription : broker.subscriptions_)
         mosquitto_subscribe(client, nullptr, subscription.c_str(), kQos);
@@ -173,7 +201,8 @@ void BrokerClient::OnMessage(mosquitto*, void* self, const mosquitto_message* me
     auto& broker = *static_cast<BrokerClient*>(self);
     const auto* bytes = static_cast<const char*>(message->payload);
     broker.handlers_.message(message->topic,
-                             std::string(bytes, bytes == nullptr ? 0 : static_cast<std::size_t>(message->payloadlen)));
+                             std::string(bytes, bytes == nullptr ? 0 : static_cast<std::size_t>(message->payloadlen)),
+                             message->retain);
 }
 
 // Never below zero: after a reconnection the count starts again at zero,

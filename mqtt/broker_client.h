@@ -33,7 +33,8 @@ struct BrokerAddress {
 struct BrokerHandlers {
     std::function<void()> connected;  // after the subscriptions were asked for
     std::function<void()> allTaken;   // the broker acknowledged the last message still open
-    std::function<void(const std::string& topic, const std::string& payload)> message;
+    // Retained: left on the broker, and handed over on each subscription.
+    std::function<void(const std::string& topic, const std::string& payload, bool retained)> message;
 };
 
 class BrokerClient {
@@ -74,6 +75,7 @@ private:
     bool TryConnect(bool first);
     void WaitBeforeRetry(const std::string& why);
     std::string NotTaken(int rc) const;
+    std::string Lost(int rc);
     std::string Where() const;  // host:port, for the journal
     void Stop();
 
@@ -86,6 +88,10 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> disconnecting_{false};
+    // When the broker last took the connection, and how many connections in a
+    // row it ended before they held kSteady; on the network thread only.
+    std::chrono::steady_clock::time_point connectedAt_{};
+    int shortInARow_ = 0;
     // Published since the connection and not yet acknowledged; counted before
     // the publish, so that its acknowledge never finds it uncounted.
     std::atomic<int> unacknowledged_{0};

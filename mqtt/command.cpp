@@ -21,12 +21,27 @@ CommandReading Understood(Command command)
     return reading;
 }
 
+// What echo or mosquitto_pub -s add to a payload typed by hand.
+std::string WithoutBlanksAround(const std::string& payload)
+{
+    const char* const blanks = " \t\r\n";
+    const auto first = payload.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return payload.substr(first, payload.find_last_not_of(blanks) - first + 1);
+}
+
 CommandReading ReadRelay(int relay, const std::string& payload)
 {
     if (payload == "ON")
         return Understood(RelayCommand{relay, true});
     if (payload == "OFF")
         return Understood(RelayCommand{relay, false});
+    const std::string bare = WithoutBlanksAround(payload);
+    if (bare == "ON" || bare == "OFF")
+        return Refused("not ON or OFF: a line end or a space around it, as echo and mosquitto_pub -s send - use "
+                       "mosquitto_pub -m " +
+                       bare);
     return Refused("not ON or OFF");
 }
 

@@ -9,6 +9,7 @@ namespace mqtt {
 struct PasswordReading {
     std::string password;
     std::string problem;  // one line when the file cannot be read
+    std::string warning;  // one line when every user can read it
 };
 
 // The file's first line, without its line end.

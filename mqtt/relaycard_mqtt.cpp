@@ -33,17 +33,32 @@ int Refuse(const std::string& problem)
     return kWrongSetting;
 }
 
+std::string RetainedCommandProblem(const std::string& topic)
+{
+    return "a retained command, which the broker hands over again at every start - publish commands without "
+           "retain, and clear this one: mosquitto_pub -r -n -t '" +
+           win32::PrintableText(topic, 100) + "'";
+}
+
 // What the broker's thread does with a message: a command into the inbox, a
-// payload that is none into the journal, Home Assistant's start as news.
+// payload that is none into the journal, Home Assistant's start as news. A
+// retained command is never carried out: the broker would hand it over again
+// at every start and reconnection, switching the relay back to it long after
+// later commands.
 mqtt::BrokerHandlers HandlersFor(const mqtt::Topics& topics, mqtt::Inbox& inbox, mqtt::RefusalLog& refusals)
 {
     mqtt::BrokerHandlers handlers;
     handlers.connected = [&inbox] { inbox.Connected(); };
     handlers.allTaken = [&inbox] { inbox.BrokerTookAll(); };
-    handlers.message = [&topics, &inbox, &refusals](const std::string& topic, const std::string& payload) {
+    handlers.message = [&topics, &inbox, &refusals](const std::string& topic, const std::string& payload,
+                                                    bool retained) {
         if (topic == mqtt::kHomeAssistantStatus) {
             if (payload == "online")
                 inbox.HomeAssistantStarted();
+            return;
+        }
+        if (retained) {
+            refusals.Refused(topic, payload, RetainedCommandProblem(topic));
             return;
         }
         const mqtt::CommandReading command = mqtt::ReadCommand(topics, topic, payload);
@@ -92,6 +107,8 @@ int main(int argc, char** argv)
         const mqtt::PasswordReading password = mqtt::ReadPasswordFile(settings.passwordFile);
         if (!password.problem.empty())
             return Refuse(password.problem);
+        if (!password.warning.empty())
+            mqtt::Journal(password.warning);
         address.password = password.password;
     }
 

@@ -1,5 +1,8 @@
 #include "settings.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -75,14 +78,26 @@ Parsed FromFlags(const std::vector<std::string>& arguments, std::string& configF
     return parsed;
 }
 
-// key = value lines; blank lines and lines starting with # say nothing.
+// key = value lines, a later line of a key winning (a switch's no as well);
+// blank lines and lines starting with # say nothing.
 Parsed FromFile(const std::string& path, bool mustExist)
 {
     Parsed parsed;
+    const std::string named = "config file " + win32::PrintableText(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        parsed.problem = named + " is a directory - give the file of settings";
+        return parsed;
+    }
     std::ifstream file(path);
     if (!file) {
-        if (mustExist)
-            parsed.problem = "config file " + win32::PrintableText(path) + " cannot be read - give one that exists";
+        // Only a default file that is not there at all means no settings: one
+        // there but unreadable would leave the broker's address and user unsaid.
+        const int why = errno;
+        if (why == ENOENT && !mustExist)
+            return parsed;
+        parsed.problem = named + " cannot be read: " + std::strerror(why) +
+                         (why == ENOENT ? " - give one that exists" : " - let the user this runs as read it");
         return parsed;
     }
     std::string line;
@@ -103,13 +118,9 @@ Parsed FromFile(const std::string& path, bool mustExist)
             parsed.problem = where + "unknown key '" + win32::PrintableText(key) + "' - see man relaycard-mqtt";
             return parsed;
         }
-        if (!known->second) {
-            if (value != "yes" && value != "no") {
-                parsed.problem = where + key + " is yes or no";
-                return parsed;
-            }
-            if (value == "no")
-                continue;
+        if (!known->second && value != "yes" && value != "no") {
+            parsed.problem = where + key + " is yes or no";
+            return parsed;
         }
         parsed.values[key] = value;
     }
@@ -133,11 +144,11 @@ std::string Apply(const Values& values, Settings& settings)
         } else if (key == "ca-file") {
             settings.caFile = value;
         } else if (key == "tls") {
-            settings.tls = true;
+            settings.tls = value == "yes";
         } else if (key == "name") {
             settings.name = value;
         } else if (key == "no-discovery") {
-            settings.discovery = false;
+            settings.discovery = value != "yes";
         }
     }
     if (!settings.caFile.empty())
@@ -151,7 +162,7 @@ std::string Apply(const Values& values, Settings& settings)
 
 }  // namespace
 
-SettingsReading ReadSettings(const std::vector<std::string>& arguments)
+SettingsReading ReadSettings(const std::vector<std::string>& arguments, const std::string& defaultConfigFile)
 {
     SettingsReading reading;
     for (const std::string& argument : arguments) {
@@ -170,7 +181,7 @@ SettingsReading ReadSettings(const std::vector<std::string>& arguments)
         return reading;
     }
     const bool named = !configFile.empty();
-    reading.settings.configFile = named ? configFile : kDefaultConfigFile;
+    reading.settings.configFile = named ? configFile : defaultConfigFile;
     Parsed file = FromFile(reading.settings.configFile, named);
     // A flag overrides the file.
     for (const auto& [key, value] : flags.values)

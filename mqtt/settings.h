@@ -32,8 +32,10 @@ struct SettingsReading {
 };
 
 // The flags (argv without the program's name), then the file they name or
-// the default one; a missing default file is no fault, a missing named one is.
-SettingsReading ReadSettings(const std::vector<std::string>& arguments);
+// the default one; a default file that is not there is no fault, a named one
+// missing or any file unreadable is.
+SettingsReading ReadSettings(const std::vector<std::string>& arguments,
+                             const std::string& defaultConfigFile = kDefaultConfigFile);
 
 std::string Usage();
 

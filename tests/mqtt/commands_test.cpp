@@ -43,6 +43,20 @@ TEST_P(Payload, IsCarriedOutOrRefusedWithAReason)
     EXPECT_EQ(Applied(reading.command, 0xFF), row.outputsFromFF);
 }
 
+// ON typed by hand with a line end is refused, and the words say why: on
+// the screen it looks like ON.
+TEST(PayloadTypedByHand, ALineEndOrSpaceAroundIsSaid)
+{
+    for (const std::string payload : {"ON\n", " OFF", "ON\r\n"}) {
+        const CommandReading reading = ReadCommand(kTopics, "relaycard/bench/relay/1/set", payload);
+        EXPECT_FALSE(reading.understood);
+        EXPECT_NE(reading.problem.find("a line end or a space around it, as echo and mosquitto_pub -s send"),
+                  std::string::npos)
+            << reading.problem;
+    }
+    EXPECT_EQ(ReadCommand(kTopics, "relaycard/bench/relay/1/set", "on\n").problem, "not ON or OFF");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, Payload,
     ::testing::Values(PayloadRow{"relay_1_on", "relaycard/bench/relay/1/set", "ON", 0x01, 0xFF},

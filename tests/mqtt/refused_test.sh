@@ -50,6 +50,20 @@ as_a_user -- "$service" --config "$work/no-password.conf" >"$work/refused.log" 2
 grep -q -F "password file $work/no-such.password cannot be read: No such file or directory" "$work/refused.log" ||
   fail "it did not say why the password file cannot be read"
 
+begin_case "a config file this user cannot read"
+# As a normal user when the test runs as root, who reads every file.
+make_user_dir
+cp "$service" "$user_dir/"
+printf 'host = 127.0.0.1\n' >"$user_dir/mqtt.conf"
+chmod 000 "$user_dir/mqtt.conf"
+runner=()
+[ "$(id -u)" != 0 ] || runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+status=0
+"${runner[@]}" "$user_dir/relaycard-mqtt" --config "$user_dir/mqtt.conf" >"$work/refused.log" 2>&1 || status=$?
+[ "$status" = 64 ] || fail "exit status $status, not 64"
+grep -q -F "config file $user_dir/mqtt.conf cannot be read: Permission denied - let the user this runs as read it" \
+  "$work/refused.log" || fail "it did not say why the config file cannot be read"
+
 begin_case "--version"
 [ "$(as_a_user -- "$service" --version)" = "relaycard-mqtt $(head -n 1 "$here/../../VERSION")" ] ||
   fail "--version says '$(as_a_user -- "$service" --version)'"

@@ -1,5 +1,6 @@
 // What relaycard-mqtt takes from its flags and its config file, and what it
 // refuses before it touches the broker or COM2.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "card_name.h"
+#include "password_file.h"
 #include "row_name.h"
 #include "settings.h"
 #include "temp_dir.h"
@@ -108,6 +110,80 @@ TEST(SettingsFromFlags, ANamedConfigFileThatIsMissingIsRefused)
     EXPECT_EQ(reading.outcome, SettingsReading::Outcome::Refused);
     EXPECT_NE(reading.problem.find("/nonexistent/mqtt.conf cannot be read"), std::string::npos) << reading.problem;
 }
+
+TEST_F(SettingsFromFile, CrLfLineEndsSpacesAndAnEqualsInAValueAreRead)
+{
+    const std::string config = ConfigWith("host=broker.lab\r\n\r\n  # a comment\r\n\tname  =  a=b \r\ntls = no\r\n");
+    const SettingsReading reading = ReadSettings({"--config", config});
+    ASSERT_EQ(reading.outcome, SettingsReading::Outcome::Run) << reading.problem;
+    EXPECT_EQ(reading.settings.host, "broker.lab");
+    EXPECT_EQ(reading.settings.name, "a=b");
+    EXPECT_FALSE(reading.settings.tls);
+}
+
+// A line added at the end to change a setting wins, a switch's no too.
+TEST_F(SettingsFromFile, ALaterLineOfAKeyWins)
+{
+    const std::string config =
+        ConfigWith("host = a\ntls = yes\nno-discovery = yes\nhost = b\ntls = no\nno-discovery = no\n");
+    const SettingsReading reading = ReadSettings({"--config", config});
+    ASSERT_EQ(reading.outcome, SettingsReading::Outcome::Run) << reading.problem;
+    EXPECT_EQ(reading.settings.host, "b");
+    EXPECT_FALSE(reading.settings.tls);
+    EXPECT_TRUE(reading.settings.discovery);
+}
+
+// The default file: not there is no settings, but one there that cannot be
+// read is said, or the service would run against localhost without a user.
+TEST_F(SettingsFromFile, TheDefaultFileMissingIsNoneButUnreadableIsRefused)
+{
+    const SettingsReading missing = ReadSettings({}, dir_.File("no-such.conf"));
+    EXPECT_EQ(missing.outcome, SettingsReading::Outcome::Run) << missing.problem;
+    EXPECT_EQ(missing.settings.host, "localhost");
+    const std::string directory = dir_.File("mqtt.conf.d");
+    std::filesystem::create_directory(directory);
+    const SettingsReading unreadable = ReadSettings({}, directory);
+    EXPECT_EQ(unreadable.outcome, SettingsReading::Outcome::Refused);
+    EXPECT_NE(unreadable.problem.find("mqtt.conf.d is a directory"), std::string::npos) << unreadable.problem;
+    EXPECT_EQ(ReadSettings({"--config", directory}).outcome, SettingsReading::Outcome::Refused);
+}
+
+struct PasswordRow {
+    const char* name;
+    std::string text;
+    std::filesystem::perms permissions;
+    const char* password;  // empty: refused
+    bool warned;
+};
+
+class PasswordFile : public SettingsFromFile, public ::testing::WithParamInterface<PasswordRow> {};
+
+TEST_P(PasswordFile, IsItsFirstLineAndWarnedWhenEveryoneCanReadIt)
+{
+    const std::string path = ConfigWith(GetParam().text);
+    std::filesystem::permissions(path, GetParam().permissions);
+    const mqtt::PasswordReading reading = mqtt::ReadPasswordFile(path);
+    EXPECT_EQ(reading.password, GetParam().password);
+    EXPECT_EQ(reading.problem.empty(), std::string(GetParam().password) != "") << reading.problem;
+    EXPECT_EQ(!reading.warning.empty(), GetParam().warned) << reading.warning;
+    if (GetParam().warned) {
+        EXPECT_NE(reading.warning.find("can be read by every user of this machine - chmod 600 it"), std::string::npos);
+    }
+}
+
+constexpr auto kOwnerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto kEveryone = kOwnerOnly | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, PasswordFile,
+    ::testing::Values(PasswordRow{"with_a_line_end", "s3 cret\n", kOwnerOnly, "s3 cret", false},
+                      PasswordRow{"crlf", "s3cret\r\nsecond line\r\n", kOwnerOnly, "s3cret", false},
+                      PasswordRow{"without_a_line_end", "s3cret", kOwnerOnly, "s3cret", false},
+                      PasswordRow{"empty", "", kOwnerOnly, "", false},
+                      PasswordRow{"an_empty_first_line", "\ns3cret\n", kOwnerOnly, "", false},
+                      PasswordRow{"everyone_can_read_it", "s3cret\n", kEveryone, "s3cret", true}),
+    RowName<PasswordRow>);
+// clang-format on
 
 TEST(SettingsFromFlags, HelpAndVersionWinOverEverythingElse)
 {

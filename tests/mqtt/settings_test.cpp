@@ -146,6 +146,10 @@ TEST_F(SettingsFromFile, TheDefaultFileMissingIsNoneButUnreadableIsRefused)
     EXPECT_EQ(unreadable.outcome, SettingsReading::Outcome::Refused);
     EXPECT_NE(unreadable.problem.find("mqtt.conf.d is a directory"), std::string::npos) << unreadable.problem;
     EXPECT_EQ(ReadSettings({"--config", directory}).outcome, SettingsReading::Outcome::Refused);
+    // A file where its directory should be: the open fails, for root too, and not for want of the file.
+    const SettingsReading underAFile = ReadSettings({}, ConfigWith("") + "/mqtt.conf");
+    EXPECT_EQ(underAFile.outcome, SettingsReading::Outcome::Refused);
+    EXPECT_NE(underAFile.problem.find("cannot be read: Not a directory"), std::string::npos) << underAFile.problem;
 }
 
 struct PasswordRow {

@@ -110,9 +110,14 @@ if [ -x "$root/usr/bin/relaycard-mqtt" ]; then
   analyzed=$(systemd-analyze verify --man=no --root="$root" relaycard-mqtt.service 2>&1) ||
     fail "systemd-analyze verify refused relaycard-mqtt.service: $analyzed"
   [ -z "$analyzed" ] || fail "systemd-analyze verify says of relaycard-mqtt.service: $analyzed"
-  for line in User=relaycard-mqtt SupplementaryGroups=dialout Restart=on-failure ExecStart=/usr/bin/relaycard-mqtt; do
-    grep -q -x "$line" "$unit" || fail "relaycard-mqtt.service lacks $line"
+  # The file system read-only but for the port's lock folder, so that its lock is taken as elsewhere.
+  for line in User=relaycard-mqtt SupplementaryGroups=dialout Restart=on-failure ExecStart=/usr/bin/relaycard-mqtt \
+    ProtectSystem=strict ReadWritePaths=-/run/lock; do
+    grep -q -x -- "$line" "$unit" || fail "relaycard-mqtt.service lacks $line"
   done
+  # systemd's own measure of what the service could do if taken over: at most 5.0 of 10.
+  exposure=$(systemd-analyze security --offline=yes --root="$root" --threshold=50 relaycard-mqtt.service 2>&1) ||
+    fail "systemd-analyze security rates relaycard-mqtt.service above 5.0: $(tail -n 1 <<<"$exposure")"
   [ -z "$(find "$root" -path '*/etc/systemd/system/*' -name 'relaycard-mqtt*')" ] || fail "the package enables relaycard-mqtt"
   mkdir -p "$work/users/etc"
   # This system's users and groups (dialout among them), never its shadow files.
@@ -124,7 +129,7 @@ if [ -x "$root/usr/bin/relaycard-mqtt" ]; then
   dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -q -x /etc/relaycard/mqtt.conf ||
     fail "/etc/relaycard/mqtt.conf is no conffile"
   grep -q -E '^[[:space:]]*password[[:space:]]*=' "$root/etc/relaycard/mqtt.conf" && fail "mqtt.conf holds a password"
-  echo "relaycard-mqtt.service: systemd-analyze verify says nothing, its user made by systemd-sysusers in dialout, mqtt.conf a conffile"
+  echo "relaycard-mqtt.service: systemd-analyze verify says nothing, $(tail -n 1 <<<"$exposure" | sed 's/^→ //'), its user made by systemd-sysusers in dialout, mqtt.conf a conffile"
 fi
 
 # From the unpacked root, on a machine with no display, with nothing of the

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "hex_byte.h"
 #include "line_calls.h"
 #include "port_name.h"
 #include "program_end.h"
@@ -74,7 +75,7 @@ public:
         ++end_.framesSent;
         if (!readable_) {
             report_({data, std::nullopt});
-            Worsen(2, ByteText(data) + " was sent but is not confirmed: " + opening_.words);
+            Worsen(2, win32::ByteInHex(data) + " was sent but is not confirmed: " + opening_.words);
             return;
         }
         if (!write.addressAcked)
@@ -82,16 +83,17 @@ public:
                              PulseLeft() +
                              " - check that the card is powered and on the bus (relaycard-probe looks for it)");
         if (!write.dataAcked)
-            throw CardFailed("the card acknowledged its address but not the data byte " + ByteText(data) +
+            throw CardFailed("the card acknowledged its address but not the data byte " + win32::ByteInHex(data) +
                              ", so the relays may not have moved" + PulseLeft() + " - check the card and its wiring");
         if (undoing_)
             pulsedRelay_.reset();
         unconfirmed_ = data;
-        const std::uint8_t held = ReadHeld(("so " + ByteText(data) + " was sent but is not confirmed").c_str());
+        const std::uint8_t held = ReadHeld(("so " + win32::ByteInHex(data) + " was sent but is not confirmed").c_str());
         unconfirmed_.reset();
         report_({data, held});
         if (held != data)
-            Worsen(3, "sent " + ByteText(data) + " and the card acknowledged it, but it holds " + ByteText(held) +
+            Worsen(3, "sent " + win32::ByteInHex(data) + " and the card acknowledged it, but it holds " +
+                          win32::ByteInHex(held) +
                           ": an output is held low from outside, or another program writes to the card");
     }
 
@@ -156,7 +158,7 @@ public:
     {
         std::string what = ", so the relays may not have moved";
         if (unconfirmed_)
-            what = ", after the card acknowledged " + ByteText(*unconfirmed_) + " and before it was read back";
+            what = ", after the card acknowledged " + win32::ByteInHex(*unconfirmed_) + " and before it was read back";
         else if (!writeBegun_)
             what = ", before anything was sent: the relays have not moved";
         else if (undoing_)

@@ -1,7 +1,6 @@
 #include "card_report.h"
 
-#include <cstdio>
-
+#include "hex_byte.h"
 namespace {
 
 bool RelayOn(std::uint8_t outputs, int relay)
@@ -21,12 +20,12 @@ std::string TextLine(const CardReport& report)
 {
     std::string line;
     if (report.sent)
-        line = "sent " + ByteText(*report.sent) + (report.held ? "; the card holds " : "");
+        line = "sent " + win32::ByteInHex(*report.sent) + (report.held ? "; the card holds " : "");
     if (report.held) {
         for (int relay = 1; relay <= 3; ++relay)
             line += "relay " + std::to_string(relay) + (RelayOn(*report.held, relay) ? " on, " : " off, ");
         line.replace(line.size() - 2, 2, "; ");
-        line += "outputs " + ByteText(*report.held) + " = 0b" + BitsText(*report.held);
+        line += "outputs " + win32::ByteInHex(*report.held) + " = 0b" + BitsText(*report.held);
     } else if (report.sent) {
         line += " (not confirmed: this adapter cannot read the card back)";
     }
@@ -37,11 +36,11 @@ std::string ShellLine(const CardReport& report)
 {
     std::string line;
     if (report.sent)
-        line = "sent=" + ByteText(*report.sent) + " ";
+        line = "sent=" + win32::ByteInHex(*report.sent) + " ";
     if (report.held) {
         for (int relay = 1; relay <= 3; ++relay)
             line += "relay" + std::to_string(relay) + (RelayOn(*report.held, relay) ? "=on " : "=off ");
-        line += "outputs=" + ByteText(*report.held) + " ";
+        line += "outputs=" + win32::ByteInHex(*report.held) + " ";
     }
     if (!line.empty())
         line.pop_back();
@@ -73,11 +72,4 @@ std::string ReportLine(OutputFormat format, const CardReport& report)
     case OutputFormat::Json: return JsonLine(report) + "\n";
     }
     return "\n";
-}
-
-std::string ByteText(std::uint8_t value)
-{
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
 }

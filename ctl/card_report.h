@@ -19,6 +19,3 @@ struct CardReport {
 //   shell  "sent=0x05 relay1=on relay2=off relay3=on outputs=0x05"
 //   json   {"sent":5,"relay1":true,"relay2":false,"relay3":true,"outputs":5}
 std::string ReportLine(OutputFormat format, const CardReport& report);
-
-// "0x05"
-std::string ByteText(std::uint8_t value);

@@ -1,23 +1,11 @@
 #include "card_link.h"
 
-#include <cstdio>
-
+#include "hex_byte.h"
 #include "journal.h"
 #include "line_calls.h"
 #include "port_name.h"
 
 namespace mqtt {
-
-namespace {
-
-std::string Hex(std::uint8_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
-
-}  // namespace
 
 void CardLink::Say(const std::string& words)
 {
@@ -65,7 +53,7 @@ void CardLink::ReadBack()
         return;
     }
     if (!outputs_)
-        Say(RelayPortName() + " is open and the card answered: outputs " + Hex(read.data));
+        Say(RelayPortName() + " is open and the card answered: outputs " + win32::ByteInHex(read.data));
     outputs_ = read.data;
 }
 
@@ -86,7 +74,8 @@ void CardLink::Carry(const std::vector<Command>& commands)
     try {
         const WriteOutcome written = WriteCard(outputs, clock_);
         if (!written.addressAcked || !written.dataAcked)
-            Journal("the card did not acknowledge the frame with " + Hex(outputs) + "; its state is read back");
+            Journal("the card did not acknowledge the frame with " + win32::ByteInHex(outputs) +
+                    "; its state is read back");
         ReadBack();
     } catch (const AdapterStopped& stopped) {
         Stopped(stopped);

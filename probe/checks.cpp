@@ -9,6 +9,7 @@
 #include "address_scan.h"
 #include "bus_timing.h"
 #include "checked_frames.h"
+#include "hex_byte.h"
 #include "i2c.h"
 #include "line_calls.h"
 #include "open_failure.h"
@@ -181,7 +182,7 @@ bool CheckCard(const BusClock& clock)
                                       : ", asked with the probe's slow clock, which waits " +
                                             DurationText(clock.ctsSettle) + " for CTS before each acknowledge";
     if (AddressAnswers(RelayCardAddress, clock)) {
-        SayLine("Card: the relay card answers at address byte " + AddressByteText(RelayCardAddress) +
+        SayLine("Card: the relay card answers at address byte " + win32::ByteInHex(RelayCardAddress) +
                 " (only its address was sent; no relay moved)" + slowClock + ".");
         return true;
     }
@@ -191,7 +192,7 @@ bool CheckCard(const BusClock& clock)
             others.push_back(addressByte);
     const std::vector<std::uint8_t> answered = AnsweringAmong(others, clock);
 
-    const std::string nothing = "Card: nothing answers at address byte " + AddressByteText(RelayCardAddress);
+    const std::string nothing = "Card: nothing answers at address byte " + win32::ByteInHex(RelayCardAddress);
     if (answered.empty()) {
         SayLine(nothing + ", nor at 0x40 to 0x4E or 0x72 to 0x7E" + slowClock +
                 ". Check the card's power, its address straps and that RTS reaches SCL.");

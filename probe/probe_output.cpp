@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "hex_byte.h"
+
 #ifndef _WIN32
 #include <termios.h>
 #include <unistd.h>
@@ -53,20 +55,13 @@ int FirstOutputErrorNumber()
     return FirstOutputError;
 }
 
-std::string AddressByteText(std::uint8_t addressByte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", addressByte);
-    return text;
-}
-
 std::string AddressListText(const std::vector<std::uint8_t>& addressBytes)
 {
     std::string text;
     for (std::size_t i = 0; i < addressBytes.size(); ++i) {
         if (i > 0)
             text += i + 1 == addressBytes.size() ? " and " : ", ";
-        text += AddressByteText(addressBytes[i]);
+        text += win32::ByteInHex(addressBytes[i]);
     }
     return text;
 }

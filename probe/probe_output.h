@@ -15,9 +15,6 @@ void SayLine(const std::string& line);
 // The errno of the first line that could not be written; 0 when all were.
 int FirstOutputErrorNumber();
 
-// "0x74"
-std::string AddressByteText(std::uint8_t addressByte);
-
 // "0x74", "0x44 and 0x74", "0x40, 0x44 and 0x74"
 std::string AddressListText(const std::vector<std::uint8_t>& addressBytes);
 

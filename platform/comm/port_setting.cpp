@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "decimal.h"
+#include "hex_byte.h"
 #include "printable_text.h"
 
 namespace win32 {
@@ -44,12 +45,6 @@ PortBacking FailingFrom(PortBacking backing, const std::string& setting)
     backing.kind = PortBacking::Kind::SimulatedCard;
     backing.failFrom = reading.value;
     return backing;
-}
-
-std::string HexMask(std::uint8_t mask)
-{
-    const char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[mask >> 4] + digits[mask & 0xF];
 }
 
 // "0x02" or "2": a mask of the card's eight pins.
@@ -146,7 +141,8 @@ std::string Description(const PortBacking& backing)
     switch (backing.kind) {
     case PortBacking::Kind::SimulatedCard:
         return SpokenName(backing) + ": simulated adapter with the relay card at address byte 0x70" +
-               (backing.pinsHeldLow == 0 ? "" : ", its pins " + HexMask(backing.pinsHeldLow) + " held low") + vanishing;
+               (backing.pinsHeldLow == 0 ? "" : ", its pins " + ByteInHex(backing.pinsHeldLow) + " held low") +
+               vanishing;
     case PortBacking::Kind::SimulatedEmptyBus:
         return SpokenName(backing) + ": simulated adapter on a bus with no device" + vanishing;
     case PortBacking::Kind::Tty: return SpokenName(backing) + ": serial port";

@@ -190,15 +190,17 @@ serve_the_traced_card() {
   await_retained "relaycard/$1/availability" online "COM2 open and the card answered"
 }
 
-# usage: stop_service SIGNAL STATUS
+# usage: stop_service SIGNAL STATUS [TENTHS]
+# The signal, then the service ended within TENTHS tenths of a second (100
+# unless given) with exit status STATUS.
 stop_service() {
-  local signal=$1 expected=$2 status=0 i
+  local signal=$1 expected=$2 tenths=${3:-100} status=0 i
   kill "-$signal" "$service_pid"
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < tenths; i++)); do
     kill -0 "$service_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$service_pid" 2>/dev/null && fail "relaycard-mqtt still runs 10 s after $signal"
+  kill -0 "$service_pid" 2>/dev/null && fail "relaycard-mqtt still runs $((tenths / 10)) s after $signal"
   wait "$service_pid" || status=$?
   service_pid=
   [ "$status" = "$expected" ] || fail "relaycard-mqtt ended with exit status $status after $signal, not $expected"

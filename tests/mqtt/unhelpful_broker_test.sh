@@ -36,20 +36,6 @@ stop_unhelpful_broker() {
   listener_pid=
 }
 
-# usage: stops_at_once - SIGTERM while it waits for the broker: status 0 within a second.
-stops_at_once() {
-  local i status=0
-  kill -TERM "$service_pid"
-  for ((i = 0; i < 10; i++)); do
-    kill -0 "$service_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$service_pid" 2>/dev/null && fail "relaycard-mqtt still runs 1 s after SIGTERM"
-  wait "$service_pid" || status=$?
-  service_pid=
-  [ "$status" = 0 ] || fail "relaycard-mqtt ended with exit status $status after SIGTERM, not 0"
-}
-
 make_broker_user
 
 begin_case "a broker that never answers the CONNECT: SIGTERM while it waits"
@@ -58,7 +44,7 @@ write_service_config deaf
 start_service "$service" COM2=sim
 await_journal "COM2 is open and the card answered" "the card"
 sleep 1
-stops_at_once
+stop_service TERM 0 10
 
 begin_case "a broker that never answers the CONNECT: said in words"
 : >"$work/service.log"
@@ -70,7 +56,7 @@ for ((i = 0; i < 400; i++)); do
 done
 journal_says "broker 127.0.0.1:$broker_port did not take the connection: no answer from it within 30 s to the MQTT CONNECT (check that the port is an MQTT broker's, and whether it wants --tls) - trying again in 1 s" ||
   fail "it did not say in words that the broker never answered"
-stops_at_once
+stop_service TERM 0 10
 stop_unhelpful_broker
 
 begin_case "a broker that drops each connection once it took it"
@@ -81,5 +67,5 @@ start_service "$service" COM2=sim
 await_journal "2 times in a row within 60 s of connecting" "the second drop"
 await_journal "3 times in a row within 60 s of connecting: is another client using the id relaycard-mqtt-deaf (a second relaycard-mqtt with the same NAME)? Give each card a NAME of its own (--name), or see the broker's log - trying again in 4 s" \
   "the back-off grown"
-stops_at_once
+stop_service TERM 0 10
 echo "a broker that never answers, and one that drops each connection, said in words; SIGTERM ends it at once"
